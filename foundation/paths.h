@@ -1,0 +1,43 @@
+#pragma once
+// Path macros and path operations. A separator is '\' or '/'; expansion turns every '/'
+// after the macro into '\', so expanded paths use '\' throughout. At the operating-system
+// boundary (native_path) '\' becomes '/' again.
+//
+// Threads: every operation may be called from any thread. The macro values are computed
+// once, at start-up, and never change.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// The macros in their order of matching, and the value each stands for now.
+struct PathMacro {
+  std::u16string_view name;
+  std::u16string value;
+};
+// "%app_full_name%", "%app_path%", "%app_name%", "%my_documents%", "%windows%",
+// "%startup%", "%programs%", "%start_menu%", "%program_files%".
+const PathMacro* path_macros(std::size_t& count);
+
+std::u16string expand_macros(std::u16string_view path);
+std::u16string strip_trailing_separator(std::u16string_view path);
+std::u16string normalise_path(std::u16string_view path);
+bool same_path(std::u16string_view a, std::u16string_view b);
+bool path_starts_with(std::u16string_view prefix, std::u16string_view path);
+std::u16string path_directory(std::u16string_view path);
+std::u16string path_file_name(std::u16string_view path);
+std::u16string path_extension(std::u16string_view path);
+std::u16string path_without_extension(std::u16string_view path);
+std::u16string path_parent(std::u16string_view path);
+std::u16string path_name_without_extension(std::u16string_view path);
+std::u16string path_join(std::u16string_view directory, std::u16string_view name);
+
+inline bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The path as the operating system takes it: macros expanded, UTF-8, '/' separators.
+std::string native_path(std::u16string_view path);
+// A native path in the program's form ('\' separators).
+std::u16string from_native_path(std::string_view native);
+
+}  // namespace os

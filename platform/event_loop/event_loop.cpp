@@ -1,0 +1,181 @@
+#include "platform/event_loop/event_loop.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform {
+
+namespace {
+// Signed distance from now to a tick, so the 32-bit tick counter may wrap.
+std::int32_t ticks_until(std::uint32_t due, std::uint32_t now) {
+  return static_cast<std::int32_t>(due - now);
+}
+}  // namespace
+
+EventLoop::EventLoop() = default;
+EventLoop::~EventLoop() = default;
+
+TargetId EventLoop::add_target(MessageHandler* handler) {
+  TargetId id = next_target_++;
+  if (next_target_ == 0) next_target_ = 1;
+  targets_[id] = handler;
+  return id;
+}
+
+void EventLoop::remove_target(TargetId target) {
+  targets_.erase(target);
+  std::erase_if(timers_, [&](const Timer& t) { return t.target == target; });
+  std::lock_guard lock(mutex_);
+  std::erase_if(queue_, [&](const Message& m) { return m.target == target; });
+}
+
+bool EventLoop::post(const Message& message) {
+  InputSource* to_wake = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (quit_) return false;
+    queue_.push_back(message);
+    if (message.id == msg::quit && message.target == 0) quit_ = true;
+    if (waiting_for_input_) to_wake = input_;
+  }
+  posted_.notify_all();
+  if (to_wake) to_wake->wake();
+  on_posted();
+  return true;
+}
+
+void EventLoop::post_quit(int exit_code) {
+  exit_code_ = exit_code;
+  post(Message{0, msg::quit, static_cast<std::uintptr_t>(exit_code), 0});
+}
+
+bool EventLoop::take_posted_locked(Message& out) {
+  if (queue_.empty()) return false;
+  out = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+int EventLoop::ms_to_next_timer() const {
+  if (timers_.empty()) return -1;
+  std::uint32_t now = now_ms();
+  std::int32_t least = std::numeric_limits<std::int32_t>::max();
+  for (const Timer& t : timers_) least = std::min(least, ticks_until(t.due, now));
+  return std::max<std::int32_t>(least, 0);
+}
+
+bool EventLoop::take_due_timer(Message& out) {
+  if (timers_.empty()) return false;
+  std::uint32_t now = now_ms();
+  Timer* most_late = nullptr;
+  for (Timer& t : timers_) {
+    if (ticks_until(t.due, now) <= 0 &&
+        (!most_late || ticks_until(t.due, now) < ticks_until(most_late->due, now)))
+      most_late = &t;
+  }
+  if (!most_late) return false;
+  // The next period counts from now: a late timer fires once, not once per missed period.
+  most_late->due = now + most_late->period_ms;
+  out = Message{most_late->target, msg::timer, most_late->id, 0};
+  return true;
+}
+
+bool EventLoop::peek(Message& out) {
+  {
+    std::lock_guard lock(mutex_);
+    if (take_posted_locked(out)) return !(out.id == msg::quit && out.target == 0);
+  }
+  if (input_ && input_->poll_input(out)) return true;
+  return take_due_timer(out);
+}
+
+bool EventLoop::get(Message& out) {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (take_posted_locked(out)) {
+        if (out.id == msg::quit && out.target == 0) {
+          queue_.push_front(out);  // stays, so every later get ends too
+          return false;
+        }
+        return true;
+      }
+      if (quit_) return false;
+    }
+    if (input_ && input_->poll_input(out)) return true;
+    if (take_due_timer(out)) return true;
+    int timeout = ms_to_next_timer();
+    if (input_) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty()) continue;
+        waiting_for_input_ = true;
+      }
+      bool got = input_->wait_input(timeout, out);
+      {
+        std::lock_guard lock(mutex_);
+        waiting_for_input_ = false;
+      }
+      if (got) return true;
+    } else {
+      wait_for_work(timeout);
+    }
+  }
+}
+
+void EventLoop::wait_for_work(int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  auto has_work = [&] { return !queue_.empty(); };
+  if (timeout_ms < 0)
+    posted_.wait(lock, has_work);
+  else
+    posted_.wait_for(lock, std::chrono::milliseconds(timeout_ms), has_work);
+}
+
+bool EventLoop::take(TargetId target, std::uint32_t id, Message& out) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+      if (it->target == target && it->id == id) {
+        out = *it;
+        queue_.erase(it);
+        return true;
+      }
+      if (it->id == msg::quit && it->target == 0) return false;
+    }
+    posted_.wait(lock);
+  }
+}
+
+void EventLoop::dispatch(const Message& message) {
+  auto it = targets_.find(message.target);
+  if (it != targets_.end() && it->second) it->second->handle_message(message);
+}
+
+void EventLoop::set_timer(TargetId target, std::uintptr_t timer_id, std::uint32_t period_ms) {
+  std::uint32_t due = now_ms() + period_ms;
+  for (Timer& t : timers_) {
+    if (t.target == target && t.id == timer_id) {
+      t.period_ms = period_ms;
+      t.due = due;
+      return;
+    }
+  }
+  timers_.push_back(Timer{target, timer_id, period_ms, due});
+}
+
+void EventLoop::kill_timer(TargetId target, std::uintptr_t timer_id) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.target == target && t.id == timer_id; });
+}
+
+bool EventLoop::has_timer(TargetId target, std::uintptr_t timer_id) const {
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.target == target && t.id == timer_id; });
+}
+
+void EventLoop::set_input_source(InputSource* source) {
+  std::lock_guard lock(mutex_);
+  input_ = source;
+}
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#pragma once
+// The GUI thread's message queue: posted messages from any thread, repeating timers and
+// (with a display) input events, dispatched to registered targets on the GUI thread.
+//
+// Threads: post() and wake-ups may come from any thread. Everything else belongs to the
+// GUI thread, the one that created the loop.
+//
+// Order of delivery: posted messages first, in posting order; then input events of the
+// display; timer messages last, at most one pending per timer, like the window timers
+// the program was designed around (a late timer fires once, not once per missed period).
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/event_loop/message.h"
+
+namespace platform {
+
+class MessageHandler {
+ public:
+  virtual ~MessageHandler() = default;
+  virtual void handle_message(const Message& message) = 0;
+};
+
+// Where input events come from while the loop waits: the display installs one. Without
+// one, the loop sleeps on its own queue.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Waits at most timeout_ms (negative: no limit) for an input event and turns it into a
+  // message. Returns false when the time ran out or the event was not one of ours, and
+  // also when wake() was called from another thread.
+  virtual bool wait_input(int timeout_ms, Message& out) = 0;
+  // Takes an input event without waiting.
+  virtual bool poll_input(Message& out) = 0;
+  // Any thread: makes a wait_input in progress return.
+  virtual void wake() = 0;
+};
+
+class EventLoop {
+ public:
+  EventLoop();
+  virtual ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Monotonic milliseconds, wrapping like a 32-bit tick count.
+  virtual std::uint32_t now_ms() const = 0;
+
+  TargetId add_target(MessageHandler* handler);
+  // Pending messages and timers of the target are dropped with it.
+  void remove_target(TargetId target);
+
+  // Any thread. False after quit was posted.
+  bool post(const Message& message);
+  void post_quit(int exit_code);
+  int exit_code() const { return exit_code_; }
+
+  // Waits for the next message. False when the quit message arrives (it is consumed and
+  // every later get returns false at once).
+  bool get(Message& out);
+  // Takes the next message if there is one, without waiting. Due timers count.
+  bool peek(Message& out);
+  // Waits for the next *posted* message with this target and id; every other message
+  // stays queued in its order. False when quit is posted first.
+  bool take(TargetId target, std::uint32_t id, Message& out);
+  // Runs the target's handler; a message for a removed target is dropped.
+  void dispatch(const Message& message);
+
+  // A repeating timer: a msg::timer message with wparam = timer_id every period_ms until
+  // killed. Setting an existing (target, id) pair restarts it with the new period.
+  void set_timer(TargetId target, std::uintptr_t timer_id, std::uint32_t period_ms);
+  void kill_timer(TargetId target, std::uintptr_t timer_id);
+  bool has_timer(TargetId target, std::uintptr_t timer_id) const;
+
+  void set_input_source(InputSource* source);
+
+ protected:
+  // Backends: block until woken (notify_waiter) or until timeout_ms passed (negative:
+  // no limit). Called with the queue lock released.
+  virtual void wait_for_work(int timeout_ms);
+  // Called by post() after the message is queued.
+  virtual void on_posted() {}
+  // Milliseconds until the earliest timer is due (0 when one is due); -1 without timers.
+  int ms_to_next_timer() const;
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  InputSource* input_ = nullptr;
+
+ private:
+  struct Timer {
+    TargetId target;
+    std::uintptr_t id;
+    std::uint32_t period_ms;
+    std::uint32_t due;
+  };
+  bool take_posted_locked(Message& out);
+  bool take_due_timer(Message& out);
+
+  std::deque<Message> queue_;
+  bool quit_ = false;
+  int exit_code_ = 0;
+  bool waiting_for_input_ = false;
+  std::vector<Timer> timers_;
+  std::unordered_map<TargetId, MessageHandler*> targets_;
+  TargetId next_target_ = 1;
+};
+
+// The program's loop: the system's monotonic clock, sleeping until there is work.
+std::unique_ptr<EventLoop> make_event_loop_sdl();
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tunewell needs to build, run, test, benchmark and fuzz.
+# Idempotent: packages already installed are skipped, and when nothing is missing the
+# package lists are not even refreshed. Runs as root (or through sudo when available).
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
+  # runtime libraries and their headers
+  libmad0-dev libvorbisidec-dev libmpcdec-dev libgsm1-dev
+  libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpugixml-dev
+  fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+  librsvg2-bin xvfb xauth
+  sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+    echo "install-deps: need root to install: ${missing[*]}" >&2; exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
