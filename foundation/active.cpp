@@ -98,7 +98,11 @@ void CActiveScheduler::add_timer(detail::TimerImpl* timer) {
   evaluate_timers();
 }
 
-void CActiveScheduler::remove_timer(detail::TimerImpl* timer) { std::erase(timers_, timer); }
+void CActiveScheduler::remove_timer(detail::TimerImpl* timer) {
+  std::erase(timers_, timer);
+  // With no timer left there is nothing to evaluate: an idle program does not wake up.
+  if (timers_.empty()) loop_.kill_timer(target_, platform_timer_id);
+}
 
 void CActiveScheduler::evaluate_timers() {
   constexpr std::int32_t no_timer_due = 10'000'000;

@@ -1,6 +1,8 @@
 #include "foundation/registry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -32,8 +34,19 @@ std::string trim(const std::string& s) {
 // One parsed file, kept until the file's signature changes.
 struct CachedFile {
   platform::fs::Status signature;
+  std::int64_t parsed_at_ns = 0;  // wall clock, taken before the file was read
   std::map<std::string, std::string> values;
 };
+
+// File times have a coarse grain (a clock tick on Linux file systems, up to two seconds
+// on FAT): a file rewritten with the same size within one grain of the last parse keeps
+// its signature. Such a file is parsed again until its time is safely in the past.
+constexpr std::int64_t file_time_grain_ns = 2'000'000'000;
+
+std::int64_t wall_clock_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 std::mutex cache_mutex;
 std::map<std::string, CachedFile> cache;
@@ -43,9 +56,22 @@ bool same_signature(const platform::fs::Status& a, const platform::fs::Status& b
          a.created_ns == b.created_ns && a.inode == b.inode && a.device == b.device;
 }
 
+bool still_valid(const CachedFile& cached, const platform::fs::Status& status) {
+  return same_signature(cached.signature, status) &&
+         std::max(status.modified_ns, status.created_ns) + file_time_grain_ns < cached.parsed_at_ns;
+}
+
+// A settings file is a few lines; only its beginning is read, so a huge or endless file
+// (or a device that never ends) costs neither time nor memory.
+constexpr std::streamsize max_file_bytes = 64 * 1024;
+
 std::map<std::string, std::string> parse(const std::string& path) {
   std::map<std::string, std::string> values;
-  std::ifstream in(path);
+  std::string text(static_cast<std::size_t>(max_file_bytes), '\0');
+  std::ifstream file(path, std::ios::binary);
+  file.read(text.data(), max_file_bytes);
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -88,7 +114,8 @@ std::optional<std::optional<std::string>> lookup(std::u16string_view key_path, s
   {
     std::lock_guard lock(cache_mutex);
     CachedFile& cached = cache[path];
-    if (!same_signature(cached.signature, status)) {
+    if (!still_valid(cached, status)) {
+      cached.parsed_at_ns = wall_clock_ns();
       cached.values = parse(path);
       cached.signature = status;
     }

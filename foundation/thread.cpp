@@ -38,6 +38,7 @@ bool Event::is_set() {
 struct ThreadImpl {
   std::thread handle;
   std::atomic<bool> running{false};
+  std::atomic<bool> started{false};  // the new thread has published its id
   std::atomic<std::uint64_t> id{0};
 };
 
@@ -62,17 +63,22 @@ bool Thread::start() {
   }
   stop_requested_.store(0);
   impl.running.store(true);
+  impl.started.store(false);
   try {
     impl.handle = std::thread(&Thread::entry, this);
   } catch (...) {
     impl.running.store(false);
     return false;
   }
+  // The caller may set the priority right away, which needs the new thread's id.
+  impl.started.wait(false);
   return true;
 }
 
 void Thread::entry(Thread* self) {
   self->impl_->id.store(platform::sys::current_thread_id());
+  self->impl_->started.store(true);
+  self->impl_->started.notify_all();
   self->run();
   self->impl_->id.store(0);
   self->impl_->running.store(false);

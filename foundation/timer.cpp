@@ -15,7 +15,10 @@ void TimerImpl::RunL() {
 
 void TimerImpl::DoCancel() {
   os::Application::instance()->scheduler().remove_timer(this);
-  notify();  // cancel waits for this completion
+  // cancel waits for one completion of this timer. A timer found due has been notified
+  // already and its completion is on its way; a second one would outlive the cancel and
+  // later run the restarted timer early (or find it idle).
+  if (!notified()) notify_due();
 }
 
 }  // namespace detail

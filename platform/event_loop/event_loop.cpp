@@ -33,7 +33,6 @@ bool EventLoop::post(const Message& message) {
   InputSource* to_wake = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (quit_) return false;
     queue_.push_back(message);
     if (message.id == msg::quit && message.target == 0) quit_ = true;
     if (waiting_for_input_) to_wake = input_;
@@ -52,6 +51,7 @@ void EventLoop::post_quit(int exit_code) {
 bool EventLoop::take_posted_locked(Message& out) {
   if (queue_.empty()) return false;
   out = queue_.front();
+  if (out.id == msg::quit && out.target == 0) return false;  // stays: the loop has ended
   queue_.pop_front();
   return true;
 }
@@ -83,7 +83,8 @@ bool EventLoop::take_due_timer(Message& out) {
 bool EventLoop::peek(Message& out) {
   {
     std::lock_guard lock(mutex_);
-    if (take_posted_locked(out)) return !(out.id == msg::quit && out.target == 0);
+    if (take_posted_locked(out)) return true;
+    if (quit_) return false;
   }
   if (input_ && input_->poll_input(out)) return true;
   return take_due_timer(out);
@@ -93,13 +94,7 @@ bool EventLoop::get(Message& out) {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      if (take_posted_locked(out)) {
-        if (out.id == msg::quit && out.target == 0) {
-          queue_.push_front(out);  // stays, so every later get ends too
-          return false;
-        }
-        return true;
-      }
+      if (take_posted_locked(out)) return true;
       if (quit_) return false;
     }
     if (input_ && input_->poll_input(out)) return true;
@@ -135,13 +130,12 @@ void EventLoop::wait_for_work(int timeout_ms) {
 bool EventLoop::take(TargetId target, std::uint32_t id, Message& out) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-      if (it->target == target && it->id == id) {
-        out = *it;
-        queue_.erase(it);
-        return true;
-      }
-      if (it->id == msg::quit && it->target == 0) return false;
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const Message& m) { return m.target == target && m.id == id; });
+    if (it != queue_.end()) {
+      out = *it;
+      queue_.erase(it);
+      return true;
     }
     posted_.wait(lock);
   }

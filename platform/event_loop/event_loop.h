@@ -57,18 +57,23 @@ class EventLoop {
   // Pending messages and timers of the target are dropped with it.
   void remove_target(TargetId target);
 
-  // Any thread. False after quit was posted.
+  // Any thread. Always queues and returns true. Messages posted after the quit are never
+  // delivered by get or peek (the loop has ended), but take still finds them: a cancel
+  // during shutdown needs its completion.
   bool post(const Message& message);
   void post_quit(int exit_code);
   int exit_code() const { return exit_code_; }
 
-  // Waits for the next message. False when the quit message arrives (it is consumed and
+  // Waits for the next message. False when the quit message arrives (it stays queued, so
   // every later get returns false at once).
   bool get(Message& out);
-  // Takes the next message if there is one, without waiting. Due timers count.
+  // Takes the next message if there is one, without waiting. Due timers count. False at
+  // the quit, which stays queued as for get.
   bool peek(Message& out);
   // Waits for the next *posted* message with this target and id; every other message
-  // stays queued in its order. False when quit is posted first.
+  // stays queued in its order. A quit does not end the wait: the scheduler's cancel
+  // relies on the completion it waits for, and that may be posted after the quit. Always
+  // returns true.
   bool take(TargetId target, std::uint32_t id, Message& out);
   // Runs the target's handler; a message for a removed target is dropped.
   void dispatch(const Message& message);

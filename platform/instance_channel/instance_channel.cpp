@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -123,6 +124,11 @@ bool InstanceChannel::listen(const std::string& name, Receiver receiver) {
     ::close(fd);
     return false;
   }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    socket_device_ = st.st_dev;
+    socket_inode_ = st.st_ino;
+  }
   listen_fd_ = fd;
   path_ = path;
   receiver_ = std::move(receiver);
@@ -160,7 +166,11 @@ void InstanceChannel::stop() {
   ::close(listen_fd_);
   ::close(wake_fd_[0]);
   ::close(wake_fd_[1]);
-  ::unlink(path_.c_str());
+  // Once we stop answering, a new copy may take the name and bind its own socket there;
+  // remove the path only while it is still ours.
+  struct stat st;
+  if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == socket_device_ && st.st_ino == socket_inode_)
+    ::unlink(path_.c_str());
   listen_fd_ = -1;
   wake_fd_[0] = wake_fd_[1] = -1;
 }

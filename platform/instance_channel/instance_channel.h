@@ -3,6 +3,7 @@
 // user's runtime folder. The first copy listens; a later copy connects and hands over
 // its command line. Only peers running as the same user are accepted, in both directions.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -56,6 +57,8 @@ class InstanceChannel {
   int listen_fd_ = -1;
   int wake_fd_[2] = {-1, -1};
   std::string path_;
+  std::uint64_t socket_device_ = 0;  // identify our socket file, see stop()
+  std::uint64_t socket_inode_ = 0;
   Receiver receiver_;
   std::thread thread_;
 };

@@ -79,7 +79,7 @@ bool is_private_folder(const std::string& path) {
 
 std::string runtime_dir() {
   std::string v = env("XDG_RUNTIME_DIR");
-  if (!v.empty() && is_private_folder(v)) return v;
+  if (!v.empty() && v[0] == '/' && is_private_folder(v)) return v;
   std::string fallback = "/tmp/tunewell-" + std::to_string(::geteuid());
   if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return {};
   return is_private_folder(fallback) ? fallback : std::string();

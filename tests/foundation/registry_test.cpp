@@ -1,0 +1,135 @@
+#include "foundation/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "foundation/text.h"
+#include "tests/support/test_support.h"
+
+using os::program_registry_key;
+using os::read_registry_dword;
+
+namespace {
+
+// A private configuration folder, no overriding environment.
+struct Config {
+  Config() { std::filesystem::create_directories(dir.path() + "/Tarvik"); }
+  test::TempDir dir;
+  test::ScopedEnv xdg{"XDG_CONFIG_HOME", dir.path()};
+  test::ScopedEnv log{"TUNEWELL_LOG", std::nullopt};
+  test::ScopedEnv flicker{"TUNEWELL_FLICKER", std::nullopt};
+  std::string file() const { return dir.path() + "/Tarvik/registry.conf"; }
+};
+
+}  // namespace
+
+TEST(Registry, AMissingValueLeavesTheVariableAndCreatesTheKey) {
+  Config config;
+  std::filesystem::remove(config.dir.path() + "/Tarvik");
+  EXPECT_EQ(os::registry_file_path(program_registry_key), config.file());
+  std::uint32_t value = 77;
+  EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+  EXPECT_EQ(value, 77u);
+  ASSERT_TRUE(test::file_exists(config.file()));
+  // The new file only explains itself: it sets nothing.
+  EXPECT_TRUE(read_registry_dword(program_registry_key, u"Flicker", value));
+  EXPECT_EQ(value, 77u);
+}
+
+TEST(Registry, ReadsNumbersAndIgnoresJunk) {
+  Config config;
+  struct Case {
+    std::string file;
+    std::uint32_t expected;  // 77: left unchanged
+  };
+  const Case cases[] = {
+      {"Log=1\n", 1},
+      {"Log = 0x1F\n", 31},
+      {"  Log=0XfFfFfFfF  \r\n", 0xFFFFFFFF},
+      {"junk\n=3\nLog\n[section]\nLog=5\n", 5},
+      {"# Log=9\n; Log=9\n", 77},
+      {"Log=abc\n", 77},
+      {"Log=12abc\n", 77},
+      {"Log=-1\n", 77},
+      {"Log=+1\n", 77},
+      {"Log=4294967296\n", 77},
+      {"Log=0x\n", 77},
+      {"Log=\n", 77},
+      {"log=1\nLogX=2\nFlicker=3\n", 77},  // names are exact
+      {std::string(100'000, '#') + "\nLog=1\n", 77},  // beyond what is read of a file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    test::write_file(config.file(), c.file);
+    std::uint32_t value = 77;
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST(Registry, TheEnvironmentOverridesTheFile) {
+  Config config;
+  test::write_file(config.file(), "Log=1\nFlicker=1\n");
+  std::uint32_t value = 77;
+  {
+    test::ScopedEnv env("TUNEWELL_LOG", "0");
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Flicker", value));
+    EXPECT_EQ(value, 1u);  // only the named value is overridden
+  }
+  {
+    test::ScopedEnv env("TUNEWELL_LOG", "");  // set but not a number: the value is missing
+    value = 77;
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+    EXPECT_EQ(value, 77u);
+  }
+  // The environment speaks even where the key cannot be made.
+  test::ScopedEnv unusable("XDG_CONFIG_HOME", config.dir.path() + "/Tarvik/registry.conf");
+  value = 77;
+  EXPECT_FALSE(read_registry_dword(program_registry_key, u"Log", value));
+  EXPECT_EQ(value, 77u);
+  test::ScopedEnv env("TUNEWELL_LOG", "0x10");
+  EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+  EXPECT_EQ(value, 16u);
+}
+
+// The log switch is read at every log line: a change on disk shows at the next read,
+// even a rewrite of the same length straight after the previous read.
+TEST(Registry, AChangeOnDiskIsSeenByTheNextRead) {
+  Config config;
+  // Many rewrites within one tick of the file system's clock: size, inode and times stay.
+  for (std::uint32_t i = 0; i < 200; ++i) {
+    test::write_file(config.file(), "Log=" + std::to_string(i % 2) + "\n");
+    std::uint32_t value = 77;
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+    ASSERT_EQ(value, i % 2) << "rewrite " << i;
+  }
+  std::remove(config.file().c_str());
+  std::uint32_t value = 77;
+  EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));  // made again, empty
+  EXPECT_EQ(value, 77u);
+}
+
+TEST(Registry, KeyPathsOutsideTheirRootOpenNothing) {
+  Config config;
+  test::write_file(config.dir.file("registry.conf"), "Log=1\n");  // what ".." would reach
+  for (std::u16string key : {u"HKEY_CURRENT_USER\\Software\\..", u"HKEY_CURRENT_USER\\Software\\..\\..\\x",
+                             u"HKEY_CURRENT_USER\\a\\.\\b", u"HKEY_CURRENT_USER\\a\\\\b", u"HKEY_CURRENT_USER\\a/b",
+                             u"HKEY_CURRENT_USER\\", u"HKEY_CURRENT_USER", u"HKEY_CURRENT_USERS\\a",
+                             u"HKEY_NOWHERE\\Software\\Tarvik", u"Software\\Tarvik", u""}) {
+    SCOPED_TRACE(liba::utf16_to_utf8(key));
+    std::uint32_t value = 77;
+    EXPECT_FALSE(read_registry_dword(key, u"Log", value));
+    EXPECT_EQ(value, 77u);
+    EXPECT_EQ(os::registry_file_path(key), "");
+  }
+  // The four roots all open.
+  for (std::u16string root : {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"}) {
+    std::uint32_t value = 77;
+    EXPECT_TRUE(read_registry_dword(root + u"\\Software\\Tarvik", u"Log", value)) << liba::utf16_to_utf8(root);
+  }
+}
