@@ -13,10 +13,9 @@ void CriticalSection::unlock() { mutex_->unlock(); }
 bool CriticalSection::try_lock() { return mutex_->try_lock(); }
 
 void Event::set() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
+  // Notified under the lock: a waiter may destroy the event as soon as wait() returns.
+  std::lock_guard lock(mutex_);
+  signalled_ = true;
   changed_.notify_all();
 }
 

@@ -1,0 +1,106 @@
+// Feeds arbitrary bytes to picture loading: as the content of a BMP or GIF entry of a
+// stored archive, as a whole archive, or as a loose BMP beside one. Every picture that
+// loads is drawn through the canvas with points taken from the input and asked where it
+// is transparent; the entry is also read by load_zipped_image directly.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "foundation/paths.h"
+#include "foundation/zip_file.h"
+#include "skinner/bitmap.h"
+#include "skinner/canvas_impl.h"
+#include "skinner/picture.h"
+#include "skinner/zipped_image.h"
+
+namespace {
+
+// A folder of this run's files; removed when the fuzzer exits.
+struct Folder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("tunewell-fuzz-bmp-" + std::to_string(std::random_device{}()));
+  Folder() { std::filesystem::create_directories(path); }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const Folder& folder() {
+  static const Folder f;
+  return f;
+}
+
+void write(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+std::string stored_zip(const std::string& name, const std::string& data) {
+  std::string out;
+  put32(out, 0x04034B50);
+  put16(out, 10);
+  put16(out, 0);
+  put16(out, 0);
+  put32(out, 0);
+  put32(out, 0);
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  put16(out, static_cast<std::uint32_t>(name.size()));
+  put16(out, 0);
+  return out + name + data;
+}
+
+std::int32_t small(std::uint8_t b) { return static_cast<std::int8_t>(b); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return 0;
+  const std::uint8_t mode = data[0] & 3;
+  const int scale = 1 + (data[1] & 3);
+  const std::uint8_t* p = data + 2;  // six bytes of points and sizes for drawing
+  const std::string bytes(reinterpret_cast<const char*>(data + 8), size - 8);
+
+  const std::filesystem::path dir = folder().path;
+  std::filesystem::remove(dir / "p.bmp");
+  switch (mode) {
+    case 0: write(dir / "s.skin", stored_zip("p.bmp", bytes)); break;
+    case 1: write(dir / "s.skin", stored_zip("p.gif", bytes)); break;
+    case 2: write(dir / "s.skin", bytes); break;
+    default:
+      write(dir / "s.skin", stored_zip("other", ""));
+      write(dir / "p.bmp", bytes);
+      break;
+  }
+  const std::u16string archive = os::from_native_path((dir / "s.skin").string());
+
+  if (mode == 0) {
+    liba::ZipFile zip(archive);
+    if (zip.find(u"p.bmp")) skinner::load_zipped_image(zip, u"p.bmp");
+  }
+
+  skinner::Picture picture(archive, u"p", p[0] & 1, scale);
+  if (picture.has_bitmap()) {
+    const skinner::Point size = picture.bitmap_size();
+    picture.set_points({small(p[1]) % 8, small(p[2]) % 8}, {size.x / 3 + small(p[3]) % 4, size.y / 3},
+                       {2 * size.x / 3, 2 * size.y / 3 + small(p[4]) % 4}, size);
+    skinner::Bitmap screen(64, 48);
+    skinner::CanvasImpl canvas(screen, {0, 0}, {64, 48});
+    const skinner::Point at{small(p[5]) % 16, small(p[5]) % 16};
+    const skinner::Point extent{1 + (p[1] >> 2), 1 + (p[2] >> 3)};
+    canvas.draw_picture(picture, at, extent);
+    for (int x = -1; x <= extent.x; x += 3) picture.is_transparent_at({at.x + x, at.y + extent.y / 2}, at, extent);
+  }
+  return 0;
+}
