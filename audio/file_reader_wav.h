@@ -1,0 +1,38 @@
+#pragma once
+// Base of the WAV readers: owns the open file, the reader's lock and (through info())
+// the format record, and answers the format queries. A subclass constructs its record
+// and then calls parse().
+//
+// Threads: every operation takes `lock`; the player thread's pulls and the GUI thread's
+// queries and seeks are serialised by it.
+#include <string_view>
+
+#include "audio/file_reader.h"
+#include "audio/wav_info.h"
+#include "foundation/file.h"
+#include "foundation/thread.h"
+
+namespace audio {
+
+class FileReaderWAV : public FileReader {
+ public:
+  explicit FileReaderWAV(std::u16string_view path);
+  ~FileReaderWAV() override = default;
+
+  bool is_valid() override;
+  bool at_end() override;
+  std::int32_t channels() override;
+  std::int32_t bits_per_sample() override;
+  std::int32_t sample_rate() override;
+  std::int32_t bitrate() override;
+  virtual WAVInfo& info() = 0;
+
+ protected:
+  void parse();
+
+  os::File file;
+  bool valid = false;
+  liba::CriticalSection lock;
+};
+
+}  // namespace audio

@@ -1,0 +1,89 @@
+#include "audio/file_reader_wav_pcm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace audio {
+
+namespace {
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+}
+
+FileReaderWAVPCM::FileReaderWAVPCM(std::u16string_view path) : FileReaderWAV(path) { parse(); }
+
+PCMData& FileReaderWAVPCM::get(PCMData& out, int frames) {
+  liba::Lock hold(lock);
+  out = PCMData();
+  if (!valid) return out;
+  std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(info_.block_align) * std::max(frames, 0),
+                                          static_cast<std::int64_t>(length()) - position());
+  // A read longer than what the file still holds would come up short and end the stream;
+  // ending it here never allocates for a size field larger than the file.
+  std::int64_t left_in_file = static_cast<std::int64_t>(file.size()) - file.tell();
+  if (n <= 0 || n > left_in_file) return out;
+  SharedBuffer bytes(static_cast<std::int32_t>(n));
+  if (file.read(bytes.writable(), bytes.size()) != n) return out;
+  out.data = bytes;
+  out.channels = info_.channels;
+  out.bits_per_sample = info_.bits_per_sample;
+  out.sample_rate = info_.sample_rate;
+  return out;
+}
+
+std::int32_t FileReaderWAVPCM::length() {
+  liba::Lock hold(lock);
+  return info_.data_size;
+}
+
+std::int32_t FileReaderWAVPCM::position() {
+  liba::Lock hold(lock);
+  return file.tell() - info_.data_offset;
+}
+
+void FileReaderWAVPCM::set_position(std::int32_t bytes) {
+  liba::Lock hold(lock);
+  if (!valid || info_.block_align == 0) return;
+  std::int64_t b = static_cast<std::int64_t>(bytes) - bytes % info_.block_align;
+  b = std::clamp<std::int64_t>(b, 0, file.size());
+  file.seek(static_cast<std::int32_t>(std::min(info_.data_offset + b, int32_max)));
+}
+
+std::int32_t FileReaderWAVPCM::to_position(double seconds) {
+  liba::Lock hold(lock);
+  double frames = std::trunc(info_.sample_rate * seconds);
+  double bytes = frames * info_.block_align;
+  if (!(bytes == bytes)) return 0;  // NaN
+  return static_cast<std::int32_t>(std::clamp<double>(bytes, -int32_max - 1.0, int32_max));
+}
+
+double FileReaderWAVPCM::to_seconds(std::int32_t bytes) {
+  liba::Lock hold(lock);
+  if (info_.block_align == 0 || info_.sample_rate == 0) return 0.0;
+  return static_cast<double>(bytes) / info_.block_align / info_.sample_rate;
+}
+
+bool FileReaderWAVPCM::feed_seconds(double seconds) { return feed(to_position(seconds)); }
+
+// The reader's lock is held only inside get: pushing takes the consumers' locks, which a
+// pull takes before the reader's.
+bool FileReaderWAVPCM::feed(std::int32_t bytes) {
+  std::int32_t block_align;
+  {
+    liba::Lock hold(lock);
+    if (!valid || info_.block_align == 0) return false;
+    block_align = info_.block_align;
+  }
+  std::int64_t delivered = 0;
+  while (delivered < bytes) {
+    std::int64_t outstanding = (bytes - delivered + block_align - 1) / block_align;
+    PCMData block;
+    get(block, static_cast<int>(std::min<std::int64_t>(outstanding, feed_frames)));
+    if (block.data.empty()) return false;
+    push(block);
+    delivered += block.data.size();
+  }
+  return true;
+}
+
+}  // namespace audio

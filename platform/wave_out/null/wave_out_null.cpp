@@ -1,0 +1,70 @@
+#include "platform/wave_out/null/wave_out_null.h"
+
+namespace platform {
+
+WaveDevice WaveOutNull::open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) {
+  if (device_ != 0) {
+    error = WaveOpenError::device;
+    return 0;
+  }
+  if (format.channels < 1 || format.bits < 1 || format.rate < 1 || format.block_align < 1) {
+    error = WaveOpenError::format;
+    return 0;
+  }
+  if (!start(format, error)) return 0;
+  format_ = format;
+  notices_ = &notices;
+  device_ = next_handle();
+  paused_ = false;
+  post(notices, wom::open, device_);
+  return device_;
+}
+
+void WaveOutNull::finish(WaveHeader& header, bool played) {
+  if (played) play(header);
+  post(*notices_, wom::done, device_, &header);
+}
+
+bool WaveOutNull::write(WaveHeader& header) {
+  if (device_ == 0 || !header.prepared) return false;
+  if (paused_)
+    held_.push_back(&header);
+  else
+    finish(header, true);
+  return true;
+}
+
+void WaveOutNull::pause() {
+  if (device_ != 0) paused_ = true;
+}
+
+void WaveOutNull::restart() {
+  if (device_ == 0 || !paused_) return;
+  paused_ = false;
+  while (!held_.empty()) {
+    WaveHeader* h = held_.front();
+    held_.pop_front();
+    finish(*h, true);
+  }
+}
+
+void WaveOutNull::reset() {
+  if (device_ == 0) return;
+  while (!held_.empty()) {
+    WaveHeader* h = held_.front();
+    held_.pop_front();
+    finish(*h, false);
+  }
+}
+
+void WaveOutNull::close() {
+  if (device_ == 0) return;
+  reset();
+  stop();
+  post(*notices_, wom::close, device_);
+  device_ = 0;
+  notices_ = nullptr;
+  paused_ = false;
+}
+
+}  // namespace platform

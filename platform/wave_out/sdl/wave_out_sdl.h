@@ -1,0 +1,52 @@
+#pragma once
+// The sound device through SDL2's audio API. Written buffers wait in a queue that SDL's
+// audio callback drains in order; a buffer's done notice is posted from the callback once
+// its last byte has been handed to SDL. The volume is a gain applied in the callback.
+// Accepts 8-, 16- and 32-bit PCM, 1 to 8 channels, 1 Hz to 768 kHz.
+//
+// The audio subsystem is initialised by the constructor and shut down by the destructor,
+// so both belong on the thread that owns the backend (the GUI thread in the program);
+// SDL_AUDIODRIVER chooses SDL's driver as usual.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/wave_out/wave_out.h"
+
+namespace platform {
+
+class WaveOutSdl final : public WaveOut {
+ public:
+  WaveOutSdl();
+  ~WaveOutSdl() override;
+
+  bool write(WaveHeader& header) override;
+  void pause() override;
+  void restart() override;
+  void reset() override;
+  void close() override;
+  void set_volume(std::uint32_t volume) override { volume_.store(volume); }
+  std::string take_warning() override;
+
+ protected:
+  WaveDevice open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) override;
+
+ private:
+  static void callback(void* self, std::uint8_t* stream, int length);
+  void fill(std::uint8_t* stream, int length);
+
+  bool initialised_ = false;
+  std::string warning_;
+  std::uint32_t sdl_device_ = 0;
+  WaveDevice device_ = 0;
+  ThreadQueue* notices_ = nullptr;
+  WaveFormat format_;
+  std::uint8_t silence_ = 0;
+  std::atomic<std::uint32_t> volume_{0xFFFFFFFF};
+  // Guarded by SDL's device lock (the callback runs under it).
+  std::deque<WaveHeader*> queue_;
+  std::uint32_t offset_ = 0;  // bytes of the front buffer already played
+};
+
+}  // namespace platform

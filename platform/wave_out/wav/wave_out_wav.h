@@ -1,0 +1,33 @@
+#pragma once
+// The wav wave output: appends every played buffer to one WAV file, as fast as the null
+// output. The file is made at the first open and holds one format: a later device with
+// the same format continues it, one with another format is refused. The header's sizes
+// are brought up to date at every close, so the file is complete whenever no device is
+// open.
+#include <cstdio>
+#include <string>
+
+#include "platform/wave_out/null/wave_out_null.h"
+
+namespace platform {
+
+class WaveOutWav final : public WaveOutNull {
+ public:
+  explicit WaveOutWav(std::string path);
+  ~WaveOutWav() override;
+
+ protected:
+  bool start(const WaveFormat& format, WaveOpenError& error) override;
+  void play(const WaveHeader& header) override;
+  void stop() override;
+
+ private:
+  void write_header();
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  WaveFormat file_format_;
+  std::uint64_t data_bytes_ = 0;
+};
+
+}  // namespace platform

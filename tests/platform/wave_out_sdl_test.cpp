@@ -1,0 +1,155 @@
+// The SDL output on SDL's own test drivers: "dummy" plays in real time into nothing,
+// "disk" writes what it plays to a file. The notices come from SDL's audio thread; the
+// test waits for them on the queue.
+#include "platform/wave_out/sdl/wave_out_sdl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "platform/wave_out/gain.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace platform;
+
+WaveFormat stereo16() {
+  WaveFormat f;
+  f.channels = 2;
+  f.rate = 44100;
+  f.bits = 16;
+  f.block_align = 4;
+  f.avg_bytes_per_sec = 176400;
+  return f;
+}
+
+struct Buffer {
+  explicit Buffer(std::size_t frames, int value = 0) : memory(frames * 2, static_cast<std::int16_t>(value)) {
+    header.data = reinterpret_cast<std::uint8_t*>(memory.data());
+    header.length = static_cast<std::uint32_t>(frames * 4);
+  }
+  std::vector<std::int16_t> memory;
+  WaveHeader header;
+};
+
+TEST(WaveOutSdl, PlaysBuffersInOrderWithOneDoneNoticeEach) {
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  WaveOutSdl out;
+  ThreadQueue q;
+  const WaveDevice d = out.open(stereo16(), q);
+  ASSERT_NE(d, 0u);
+  EXPECT_EQ(q.wait().id, wom::open);
+  std::vector<std::unique_ptr<Buffer>> buffers;
+  for (std::size_t frames : {441u, 1u, 0u, 2000u}) {  // 10 ms, one frame, empty, 45 ms
+    buffers.push_back(std::make_unique<Buffer>(frames));
+    out.prepare(buffers.back()->header);
+    ASSERT_TRUE(out.write(buffers.back()->header));
+  }
+  for (auto& b : buffers) {
+    Message m = q.wait();
+    EXPECT_EQ(m.id, wom::done);
+    EXPECT_EQ(m.wparam, d);
+    EXPECT_EQ(reinterpret_cast<WaveHeader*>(m.lparam), &b->header);
+  }
+  out.close();
+  Message m = q.wait();
+  EXPECT_EQ(m.id, wom::close);
+  EXPECT_EQ(q.size(), 0u);
+}
+
+TEST(WaveOutSdl, ResetReturnsEveryQueuedBufferAtOnceAndPauseHoldsThem) {
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  WaveOutSdl out;
+  ThreadQueue q;
+  ASSERT_NE(out.open(stereo16(), q), 0u);
+  q.wait();
+  out.pause();
+  std::vector<std::unique_ptr<Buffer>> buffers;
+  for (int i = 0; i < 6; ++i) {
+    buffers.push_back(std::make_unique<Buffer>(8820));  // 200 ms each
+    out.prepare(buffers.back()->header);
+    out.write(buffers.back()->header);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // several callback periods
+  EXPECT_EQ(q.size(), 0u) << "nothing is played while paused";
+  out.reset();
+  ASSERT_EQ(q.size(), 6u);  // all posted before reset returned
+  for (auto& b : buffers) EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &b->header);
+
+  out.restart();
+  Buffer after(100);
+  out.prepare(after.header);
+  out.write(after.header);
+  EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &after.header);
+  out.close();
+}
+
+TEST(WaveOutSdl, RefusesFormatsItCannotPlay) {
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  WaveOutSdl out;
+  ThreadQueue q;
+  WaveFormat f = stereo16();
+  f.bits = 24;
+  f.block_align = 6;
+  EXPECT_EQ(out.open(f, q), 0u);
+  EXPECT_EQ(out.last_error(), WaveOpenError::format);
+  f = stereo16();
+  f.rate = 0x7FFFFFFF;
+  EXPECT_EQ(out.open(f, q), 0u);
+  EXPECT_EQ(out.last_error(), WaveOpenError::format);
+  EXPECT_EQ(q.size(), 0u);
+}
+
+TEST(WaveOutSdl, VolumeIsAGainOnThePlayedSamples) {
+  test::TempDir dir;
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  test::ScopedEnv file("SDL_DISKAUDIOFILE", dir.file("out.raw"));
+  test::ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
+  {
+    WaveOutSdl out;
+    ThreadQueue q;
+    ASSERT_NE(out.open(stereo16(), q), 0u);
+    q.wait();
+    out.set_volume(0xFFFF4000);  // left a quarter, right full
+    Buffer b(1000, 20000);
+    out.prepare(b.header);
+    out.write(b.header);
+    q.wait();
+    out.close();
+  }
+  const std::string raw = test::read_file(dir.file("out.raw"));
+  std::string frame(4, '\0');
+  const std::int16_t left = static_cast<std::int16_t>(20000 * 0x4000 / 0xFFFF), right = 20000;
+  std::memcpy(frame.data(), &left, 2);
+  std::memcpy(frame.data() + 2, &right, 2);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += frame;
+  EXPECT_NE(raw.find(expected), std::string::npos);
+}
+
+TEST(WaveOutGain, ScalesEachChannelByItsHalf) {
+  WaveFormat f = stereo16();
+  std::int16_t s16[4] = {1000, 1000, -32768, 32767};
+  apply_gain(reinterpret_cast<std::uint8_t*>(s16), sizeof s16, f, 0x0000FFFF);  // left full, right silent
+  EXPECT_EQ(s16[0], 1000);
+  EXPECT_EQ(s16[1], 0);
+  EXPECT_EQ(s16[2], -32768);
+  EXPECT_EQ(s16[3], 0);
+  std::int16_t unity[2] = {-5, 7};
+  apply_gain(reinterpret_cast<std::uint8_t*>(unity), sizeof unity, f, 0xFFFFFFFF);
+  EXPECT_EQ(unity[0], -5);
+  EXPECT_EQ(unity[1], 7);
+  f.channels = 1;
+  f.bits = 8;
+  std::uint8_t s8[3] = {0, 128, 255};
+  apply_gain(s8, sizeof s8, f, 0x80008000);
+  EXPECT_EQ(s8[0], 128 - 64);
+  EXPECT_EQ(s8[1], 128);
+  EXPECT_EQ(s8[2], 128 + 63);
+}
+
+}  // namespace
