@@ -13,8 +13,8 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-  librsvg2-bin xvfb xauth
-  sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay
+  librsvg2-bin xvfb xauth libx11-dev
+  sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay time
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "skinner/skin_blob_writer.h"
 #include "skinner/skin_file.h"
 #include "tools/skin/skin_source_parser.h"
+#include "tools/skin/render_command.h"
 #include "tools/skin/skin_source_writer.h"
 #include "tools/skin/zip_writer.h"
 
@@ -143,10 +144,7 @@ int dump_skin(const std::string& skin, std::ostream& out, std::ostream& err) {
 int run_skin_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 3 && args[0] == "compile") return compile_skin(args[1], args[2], err);
   if (args.size() == 2 && args[0] == "dump") return dump_skin(args[1], out, err);
-  if (!args.empty() && args[0] == "render") {
-    err << "tunewell-skin render: not available yet (it comes with the forms)\n";
-    return 1;
-  }
+  if (!args.empty() && args[0] == "render") return render_skin({args.begin() + 1, args.end()}, err);
   err << usage;
   return 2;
 }
