@@ -9,6 +9,7 @@ FileReaderWAV::FileReaderWAV(std::u16string_view path) : file(path, os::Read) {}
 
 void FileReaderWAV::parse() {
   liba::Lock hold(lock);
+  file_size = file.size();
   valid = info().read(file);
 }
 

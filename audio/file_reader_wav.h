@@ -31,6 +31,9 @@ class FileReaderWAV : public FileReader {
   void parse();
 
   os::File file;
+  // The file's size when it was parsed: the pulls bound their reads by it without asking
+  // the system each time.
+  std::int32_t file_size = 0;
   bool valid = false;
   liba::CriticalSection lock;
 };

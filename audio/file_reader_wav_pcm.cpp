@@ -20,7 +20,7 @@ PCMData& FileReaderWAVPCM::get(PCMData& out, int frames) {
                                           static_cast<std::int64_t>(length()) - position());
   // A read longer than what the file still holds would come up short and end the stream;
   // ending it here never allocates for a size field larger than the file.
-  std::int64_t left_in_file = static_cast<std::int64_t>(file.size()) - file.tell();
+  std::int64_t left_in_file = static_cast<std::int64_t>(file_size) - file.tell();
   if (n <= 0 || n > left_in_file) return out;
   SharedBuffer bytes(static_cast<std::int32_t>(n));
   if (file.read(bytes.writable(), bytes.size()) != n) return out;

@@ -61,10 +61,9 @@ bool PlayerPCMImpl::pause() {
   return true;
 }
 
-bool PlayerPCMImpl::is_finished() {
-  liba::Lock hold(owner_.lock);
-  return finished_;
-}
+// Lock-free: callers poll it while the player thread holds the lock for whole pulls, and
+// waiting for the lock there would cost both threads a wake-up each time.
+bool PlayerPCMImpl::is_finished() { return finished_; }
 
 std::uint32_t PlayerPCMImpl::volume_word() const {
   std::uint32_t n = static_cast<std::uint32_t>(volume_ * 65535.0);
@@ -317,6 +316,37 @@ bool PlayerPCMImpl::any_queued() const {
   return std::any_of(std::begin(buffers_), std::end(buffers_), [](const Buffer& b) { return b.header.user != 0; });
 }
 
+namespace {
+
+// The largest magnitude of one channel's samples in interleaved 16-bit PCM of one or two
+// channels. The samples go through sixteen lanes of running minima and maxima (a whole
+// number of frames, so each lane holds one channel), which the compiler turns into vector
+// instructions; levels are computed for every buffer played.
+int peaks_16(const std::uint8_t* data, std::uint32_t samples, int channels, int channel) {
+  constexpr std::uint32_t lanes = 16;
+  std::int16_t high[lanes] = {}, low[lanes] = {};
+  std::uint32_t i = 0;
+  for (; i + lanes <= samples; i += lanes) {
+    std::int16_t v[lanes];
+    std::memcpy(v, data + 2 * i, sizeof v);
+    for (std::uint32_t j = 0; j < lanes; ++j) {
+      high[j] = std::max(high[j], v[j]);
+      low[j] = std::min(low[j], v[j]);
+    }
+  }
+  int peak = 0;
+  for (std::uint32_t j = static_cast<std::uint32_t>(channel); j < lanes; j += static_cast<std::uint32_t>(channels))
+    peak = std::max({peak, static_cast<int>(high[j]), -static_cast<int>(low[j])});
+  for (i += static_cast<std::uint32_t>(channel); i < samples; i += static_cast<std::uint32_t>(channels)) {
+    std::int16_t s;
+    std::memcpy(&s, data + 2 * i, 2);
+    peak = std::max(peak, s < 0 ? -static_cast<int>(s) : static_cast<int>(s));
+  }
+  return peak;
+}
+
+}  // namespace
+
 void PlayerPCMImpl::compute_levels(const platform::WaveHeader& h) {
   levels_[0] = levels_[1] = 0.0;
   const std::int32_t align = device_bits_ * device_channels_ / 8;
@@ -325,7 +355,10 @@ void PlayerPCMImpl::compute_levels(const platform::WaveHeader& h) {
     const int channels = std::min(device_channels_, 2);
     for (int ch = 0; ch < channels; ++ch) {
       int peak = 0;
-      if (device_bits_ == 16) {
+      if (device_bits_ == 16 && device_channels_ <= 2) {
+        levels_[ch] = peaks_16(h.data, frames * static_cast<std::uint32_t>(device_channels_), device_channels_, ch) /
+                      32768.0;
+      } else if (device_bits_ == 16) {
         for (std::uint32_t f = 0; f < frames; ++f) {
           std::int16_t s;
           std::memcpy(&s, h.data + f * static_cast<std::uint32_t>(align) + ch * 2, 2);

@@ -11,6 +11,10 @@ namespace fs = platform::fs;
 
 struct FileImpl {
   int handle = fs::invalid_handle;
+  // The file offset, kept for files opened for reading so that tell() and skip() need no
+  // system call (readers ask for it on every block); -1 when the system must be asked.
+  bool tracks_position = false;
+  std::int64_t position = -1;
 };
 
 namespace {
@@ -35,6 +39,10 @@ File::File(std::u16string_view path, FileMode mode) {
   FileImpl& impl = impl_.construct();
   impl.handle = fs::open_file(native_path(path), open_mode(mode));
   if (impl.handle == fs::invalid_handle) add_error(u"can't open file");
+  else if (mode == Read) {
+    impl.tracks_position = true;
+    impl.position = 0;
+  }
 }
 
 File::~File() {
@@ -46,6 +54,7 @@ File::~File() {
 std::int32_t File::read(void* buffer, std::int32_t count) {
   if (count <= 0 || !is_ok()) return 0;
   std::int64_t n = fs::read_file(impl_->handle, buffer, static_cast<std::size_t>(count));
+  if (impl_->position >= 0) impl_->position = n >= 0 ? impl_->position + n : -1;  // unknown after a failure
   return n < 0 ? 0 : static_cast<std::int32_t>(n);
 }
 
@@ -57,11 +66,13 @@ std::int32_t File::write(const void* buffer, std::int32_t count) {
 
 std::int32_t File::skip(std::int32_t count) {
   if (count == 0 || !is_ok()) return 0;
-  std::int64_t old_position = fs::seek_file(impl_->handle, 0, fs::Whence::current);
+  std::int64_t old_position =
+      impl_->position >= 0 ? impl_->position : fs::seek_file(impl_->handle, 0, fs::Whence::current);
   if (old_position < 0) return 0;
   std::int64_t target = old_position + count;
   if (target < 0 || target > int32_max) return 0;
   std::int64_t new_position = fs::seek_file(impl_->handle, target, fs::Whence::begin);
+  if (impl_->tracks_position) impl_->position = new_position;
   if (new_position < 0) return 0;
   return static_cast<std::int32_t>(new_position - old_position);
 }
@@ -74,11 +85,14 @@ std::int32_t File::size() {
 
 bool File::seek(std::int32_t position) {
   if (!is_ok() || position < 0) return false;
-  return fs::seek_file(impl_->handle, position, fs::Whence::begin) >= 0;
+  const std::int64_t at = fs::seek_file(impl_->handle, position, fs::Whence::begin);
+  if (impl_->tracks_position) impl_->position = at;
+  return at >= 0;
 }
 
 std::int32_t File::tell() {
   if (!is_ok()) return 0;
+  if (impl_->position >= 0) return narrow_position(impl_->position);
   return narrow_position(fs::seek_file(impl_->handle, 0, fs::Whence::current));
 }
 

@@ -53,6 +53,13 @@ TEST(File, ReadSeekSkipAndTell) {
   EXPECT_EQ(f.read(b, 1), 1);
   EXPECT_EQ(b[0], '5');
   EXPECT_FALSE(f.seek(-1));
+  EXPECT_EQ(f.tell(), 6);
+  EXPECT_TRUE(f.seek(100));  // past the end: reads give nothing, the position stays
+  EXPECT_EQ(f.read(b, 1), 0);
+  EXPECT_EQ(f.tell(), 100);
+  EXPECT_EQ(f.skip(-97), -97);
+  EXPECT_EQ(f.read(b, 1), 1);
+  EXPECT_EQ(b[0], '3');
   EXPECT_EQ(f.write("x", 1), 0);  // opened for reading only
   EXPECT_EQ(test::read_file(dir.file("ten")), "0123456789");
 

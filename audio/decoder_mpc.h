@@ -1,0 +1,65 @@
+#pragma once
+// Reads and decodes a Musepack file (stream versions 7 and 8) with libmpcdec's demuxer
+// over the program's own file object: the reader and the PCM provider of the Musepack
+// chain in one. Position unit: the sample frame. Each decode runs one library frame
+// (1,152 frames at most) and keeps the 16-bit result in `pending`, from which pulls are
+// answered.
+//
+// Threads: every operation takes the decoder's lock, so the library is never entered by
+// two threads at once.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "audio/blocks.h"
+#include "audio/file_reader.h"
+#include "audio/pipeline.h"
+#include "foundation/file.h"
+#include "foundation/nocopy.h"
+#include "foundation/thread.h"
+
+namespace audio {
+
+class DecoderMPC : public Provider<PCMData>, public FileReader, liba::Nocopy {
+ public:
+  explicit DecoderMPC(std::u16string_view path);
+  ~DecoderMPC() override;
+
+  // At most `frames` frames of the current library frame, decoding the next one when
+  // none are pending; empty at the end of the stream or on a decoding error.
+  PCMData& get(PCMData& out, int frames) override;
+
+  bool is_valid() override;
+  bool at_end() override;
+  std::int32_t channels() override;
+  std::int32_t bits_per_sample() override { return 16; }
+  std::int32_t sample_rate() override;
+  std::int32_t bitrate() override;
+  std::int32_t to_position(double seconds) override;
+  double to_seconds(std::int32_t frames) override;
+  std::int32_t length() override;
+  std::int32_t position() override;
+  // Limited to 0 .. length(). Frames already pending are still handed out first.
+  void set_position(std::int32_t frames) override;
+  bool feed_seconds(double seconds) override;
+  bool feed(std::int32_t frames) override;
+
+  // The library's samples (floating point, full scale +-1.0) to 16 bits, rounded and
+  // saturated.
+  static std::int16_t to_pcm16(float sample);
+
+ private:
+  struct Library;  // the demuxer and the reader callbacks it calls
+
+  os::File file_;
+  std::unique_ptr<Library> library_;
+  std::int32_t channels_ = 0;  // 0: not a valid Musepack file
+  std::int32_t rate_ = 0;
+  std::int32_t average_bitrate_ = 0;
+  std::int32_t position_ = 0;
+  std::int32_t length_ = 0;
+  PCMData pending_;
+  liba::CriticalSection lock_;
+};
+
+}  // namespace audio

@@ -1,0 +1,198 @@
+#include "audio/file_reader_mp3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace audio {
+
+namespace {
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t saturate(double v) {
+  if (!(v == v)) return 0;  // NaN
+  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
+}
+}  // namespace
+
+FileReaderMP3::FileReaderMP3(std::u16string_view path) : file_(path, os::Read), buffer_(buffer_bytes, 0) {
+  liba::Lock hold(lock_);
+  if (!file_.is_ok()) return;
+  valid_ = true;
+  file_length_ = file_.size();
+  if (file_length_ == 0) return;
+  skip_id3v2();
+
+  // Lock on: a header, and one that agrees with it right after its frame. A candidate that
+  // fails is skipped with its supposed frame.
+  std::int32_t first_at = 0;
+  for (;;) {
+    if (!find_header_in_file(first_)) {
+      valid_ = false;
+      return;
+    }
+    refill();
+    first_at = cursor_;
+    cursor_ = std::min(cursor_ + first_.frame_length, fill_);
+    MP3FrameHeader next;
+    if (cursor_ < fill_ - 4 && parse_header(&buffer_[cursor_], next) && next.same_stream(first_)) break;
+    if (at_end_locked()) break;
+  }
+  valid_ = !at_end_locked();
+  // The first get starts at the first frame, which is still in the buffer.
+  cursor_ = first_at;
+}
+
+void FileReaderMP3::skip_id3v2() {
+  std::uint8_t h[10];
+  if (file_.read(h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF ||
+      ((h[6] | h[7] | h[8] | h[9]) & 0x80)) {
+    file_.seek(0);
+    return;
+  }
+  const std::int64_t size = (h[6] << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+  const std::int64_t start = 10 + size + ((h[5] & 0x10) ? 10 : 0);  // with the footer, when flagged
+  // A tag that claims the whole file is not trusted: the byte search covers it instead.
+  if (start >= file_length_ || !file_.seek(static_cast<std::int32_t>(start))) {
+    file_.seek(0);
+    return;
+  }
+  audio_start_ = static_cast<std::int32_t>(start);
+  bytes_read_ = start;
+}
+
+std::int32_t FileReaderMP3::refill() {
+  if (cursor_ <= fill_ - block_bytes) return 0;
+  const std::int32_t unread = std::max(fill_ - cursor_, 0);
+  if (unread > 0) std::memmove(buffer_.data(), buffer_.data() + cursor_, static_cast<std::size_t>(unread));
+  const std::int32_t got = file_.read(buffer_.data() + unread, buffer_bytes - unread);
+  // Stale bytes beyond the filled part are never handed out as data.
+  std::fill(buffer_.begin() + unread + got, buffer_.end(), 0);
+  cursor_ = 0;
+  bytes_read_ += got;
+  fill_ = unread + got;
+  return got;
+}
+
+bool FileReaderMP3::find_header(MP3FrameHeader& header) {
+  for (; cursor_ < fill_ - 4; ++cursor_) {
+    if (parse_header(&buffer_[cursor_], header)) return true;
+  }
+  cursor_ = fill_;
+  return false;
+}
+
+bool FileReaderMP3::find_header_in_file(MP3FrameHeader& header) {
+  // Each failed search consumes the filled part; a refill that reads nothing ends it.
+  while (!find_header(header)) {
+    if (refill() == 0 || at_end_locked()) return false;
+  }
+  return true;
+}
+
+MP3Data& FileReaderMP3::get(MP3Data& out, int count) {
+  liba::Lock hold(lock_);
+  out = MP3Data();
+  if (at_end_locked()) return out;
+  refill();
+  MP3FrameHeader header;
+  for (;;) {
+    if (!find_header_in_file(header)) return out;
+    if (header.same_stream(first_)) break;
+    ++cursor_;  // a frame of another kind (or a false sync): look further
+  }
+  refill();
+  if (cursor_ + header.frame_length > fill_) {
+    // The frame is cut off by the end of the file: the stream ends.
+    cursor_ = fill_;
+    return out;
+  }
+  out.data = SharedBuffer(&buffer_[cursor_], block_bytes);
+  out.frame_length = header.frame_length;
+  cursor_ += header.frame_length;
+  return out;
+}
+
+bool FileReaderMP3::is_valid() {
+  liba::Lock hold(lock_);
+  return valid_;
+}
+
+bool FileReaderMP3::at_end() {
+  liba::Lock hold(lock_);
+  return at_end_locked();
+}
+
+std::int32_t FileReaderMP3::channels() {
+  liba::Lock hold(lock_);
+  return first_.channels;
+}
+
+std::int32_t FileReaderMP3::sample_rate() {
+  liba::Lock hold(lock_);
+  return first_.sample_rate;
+}
+
+std::int32_t FileReaderMP3::bitrate() {
+  liba::Lock hold(lock_);
+  return first_.bitrate * 1000;
+}
+
+std::int32_t FileReaderMP3::to_position(double seconds) {
+  liba::Lock hold(lock_);
+  return saturate(std::trunc(first_.bitrate * seconds * 125));
+}
+
+double FileReaderMP3::to_seconds(std::int32_t bytes) {
+  liba::Lock hold(lock_);
+  if (first_.bitrate == 0) return 0.0;
+  return static_cast<double>(bytes) * 8 / first_.bitrate * 0.001;
+}
+
+std::int32_t FileReaderMP3::length() {
+  liba::Lock hold(lock_);
+  return file_length_;
+}
+
+std::int32_t FileReaderMP3::position() {
+  liba::Lock hold(lock_);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(position_locked(), 0, int32_max));
+}
+
+void FileReaderMP3::set_position(std::int32_t bytes) {
+  liba::Lock hold(lock_);
+  const std::int32_t target = std::clamp(bytes, audio_start_, std::max(audio_start_, file_.size()));
+  file_.seek(target);
+  bytes_read_ = target;
+  fill_ = cursor_ = 0;
+}
+
+MP3FrameHeader FileReaderMP3::first_header() {
+  liba::Lock hold(lock_);
+  return first_;
+}
+
+bool FileReaderMP3::feed_seconds(double seconds) {
+  const double start = position_seconds();
+  while (position_seconds() - start < seconds) {
+    MP3Data block;
+    get(block, 1);
+    if (block.data.empty()) return false;
+    push(block);
+  }
+  return true;
+}
+
+bool FileReaderMP3::feed(std::int32_t bytes) {
+  const std::int64_t start = position();
+  while (position() - start < bytes) {
+    MP3Data block;
+    get(block, 1);
+    if (block.data.empty()) return false;
+    push(block);
+  }
+  return true;
+}
+
+}  // namespace audio

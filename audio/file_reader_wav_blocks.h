@@ -1,0 +1,136 @@
+#pragma once
+// Base of the WAV readers that hand out whole compressed blocks of block_align bytes
+// (Microsoft ADPCM, GSM 06.10) to a separate decoder. Position unit: the block. The
+// length is the whole blocks the `fact` chunk's sample count covers; a trailing partial
+// block is never read.
+//
+// Threads: every operation takes the reader's lock; feed releases it while pushing,
+// because a push takes the consumers' locks, which a pull takes before the reader's.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "audio/blocks.h"
+#include "audio/file_reader_wav.h"
+#include "audio/pipeline.h"
+
+namespace audio {
+
+// The `fact` chunk of a compressed WAV file: searched from the end of the `fmt ` chunk
+// (which may be longer than the fields read from it), its first 4 bytes read as the sample
+// count, and the file left at the end of the chunk, where the search for `data` goes on.
+// False when there is none or it is shorter than 4 bytes.
+bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples);
+
+template <class Block>
+class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
+ public:
+  // Up to `blocks` whole blocks from the current one on, never past length(). When the
+  // file ends inside a block, the whole blocks read are returned and the file is moved to
+  // the next block boundary.
+  Block& get(Block& out, int blocks) override {
+    liba::Lock hold(lock);
+    out = Block();
+    const std::int64_t align = info().block_align;
+    if (align == 0) return out;
+    std::int64_t n = std::min<std::int64_t>(std::max(blocks, 0), static_cast<std::int64_t>(length()) - block_index_);
+    // Never allocate beyond what the file still holds: a hostile `fact` count may promise
+    // far more blocks than there are.
+    const std::int64_t left = std::max<std::int64_t>(0, static_cast<std::int64_t>(file_size) - file.tell());
+    const std::int64_t bytes = std::min(n * align, left);
+    if (bytes <= 0) return out;
+    SharedBuffer data(static_cast<std::int32_t>(bytes));
+    const std::int64_t got = file.read(data.writable(), data.size());
+    const std::int64_t whole = got / align;
+    if (got != whole * align) move_to(block_index_ + whole);
+    block_index_ += static_cast<std::int32_t>(whole);
+    if (whole == 0) return out;
+    out.data = data.slice(0, static_cast<std::int32_t>(whole * align));
+    describe(out);
+    return out;
+  }
+
+  // 16: the width of the PCM the chain delivers after decoding.
+  std::int32_t bits_per_sample() override { return 16; }
+
+  std::int32_t length() override {
+    liba::Lock hold(lock);
+    const std::uint32_t spb = samples_per_block();
+    if (spb == 0) return 0;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(fact_samples()) / spb,
+                                                             std::numeric_limits<std::int32_t>::max()));
+  }
+
+  std::int32_t position() override {
+    liba::Lock hold(lock);
+    return block_index_;
+  }
+
+  // Limited to 0 .. length(), so that position() stays a block of the stream.
+  void set_position(std::int32_t block) override {
+    liba::Lock hold(lock);
+    block = std::clamp(block, 0, length());
+    if (block == block_index_) return;
+    block_index_ = block;
+    move_to(block);
+  }
+
+  std::int32_t to_position(double seconds) override {
+    liba::Lock hold(lock);
+    const std::uint32_t spb = samples_per_block();
+    if (spb == 0) return 0;
+    return saturate(std::trunc(info().sample_rate * seconds / spb));
+  }
+
+  double to_seconds(std::int32_t blocks) override {
+    liba::Lock hold(lock);
+    if (info().sample_rate == 0) return 0.0;
+    return static_cast<double>(samples_per_block()) * blocks / info().sample_rate;
+  }
+
+  bool feed_seconds(double seconds) override { return feed(to_position(seconds)); }
+
+  bool feed(std::int32_t blocks) override {
+    std::int32_t align;
+    {
+      liba::Lock hold(lock);
+      if (!valid || info().block_align == 0) return false;
+      align = info().block_align;
+    }
+    std::int64_t delivered = 0;
+    while (delivered < blocks) {
+      Block block;
+      get(block, static_cast<int>(std::min<std::int64_t>(blocks - delivered, feed_blocks_)));
+      if (block.data.empty()) return false;
+      this->push(block);
+      delivered += block.data.size() / align;
+    }
+    return true;
+  }
+
+ protected:
+  FileReaderWAVBlocks(std::u16string_view path, int feed_blocks) : FileReaderWAV(path), feed_blocks_(feed_blocks) {}
+
+  virtual std::uint16_t samples_per_block() = 0;
+  virtual std::int32_t fact_samples() = 0;
+  // Sets the format fields of a block read from the file.
+  virtual void describe(Block& out) = 0;
+
+ private:
+  void move_to(std::int64_t block) {
+    const std::int64_t offset = info().data_offset + block * info().block_align;
+    file.seek(static_cast<std::int32_t>(std::min<std::int64_t>(offset, std::numeric_limits<std::int32_t>::max())));
+  }
+
+  static std::int32_t saturate(double v) {
+    if (!(v == v)) return 0;  // NaN
+    return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+  }
+
+  const int feed_blocks_;
+  std::int32_t block_index_ = 0;
+};
+
+}  // namespace audio
