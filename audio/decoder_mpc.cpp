@@ -50,7 +50,7 @@ struct DecoderMPC::Library {
   }
 };
 
-DecoderMPC::DecoderMPC(std::u16string_view path) : file_(path, os::Read) {
+DecoderMPC::DecoderMPC(std::u16string_view path) : LibraryDecoderPCM(path) {
   liba::Lock hold(lock_);
   if (!file_.is_ok()) return;
   auto library = std::make_unique<Library>();
@@ -134,33 +134,6 @@ bool DecoderMPC::at_end() {
   return channels_ == 0 || position_ >= length_;
 }
 
-std::int32_t DecoderMPC::channels() {
-  liba::Lock hold(lock_);
-  return channels_;
-}
-
-std::int32_t DecoderMPC::sample_rate() {
-  liba::Lock hold(lock_);
-  return rate_;
-}
-
-std::int32_t DecoderMPC::bitrate() {
-  liba::Lock hold(lock_);
-  return average_bitrate_;
-}
-
-std::int32_t DecoderMPC::to_position(double seconds) {
-  liba::Lock hold(lock_);
-  const double v = std::trunc(rate_ * seconds);
-  if (!(v == v)) return 0;
-  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
-}
-
-double DecoderMPC::to_seconds(std::int32_t frames) {
-  liba::Lock hold(lock_);
-  return rate_ ? static_cast<double>(frames) / rate_ : 0.0;
-}
-
 std::int32_t DecoderMPC::length() {
   liba::Lock hold(lock_);
   return length_;
@@ -177,23 +150,6 @@ void DecoderMPC::set_position(std::int32_t frames) {
   // Within the stream: the library would otherwise skip frame by frame to any target.
   position_ = std::clamp(frames, 0, length_);
   mpc_demux_seek_sample(library_->demux, static_cast<mpc_uint64_t>(position_));
-}
-
-bool DecoderMPC::feed_seconds(double seconds) { return feed(to_position(seconds)); }
-
-// The lock is held only inside get: pushing takes the consumers' locks, which a pull
-// takes before the decoder's.
-bool DecoderMPC::feed(std::int32_t frames) {
-  if (!is_valid()) return false;
-  std::int64_t delivered = 0;
-  while (delivered < frames) {
-    PCMData block;
-    get(block, static_cast<int>(std::min<std::int64_t>(frames - delivered, int32_max)));
-    if (block.data.empty()) return false;
-    push(block);
-    delivered += block.frames();
-  }
-  return true;
 }
 
 }  // namespace audio

@@ -4,23 +4,16 @@
 // chain in one. Position unit: the sample frame. Each decode runs one library frame
 // (1,152 frames at most) and keeps the 16-bit result in `pending`, from which pulls are
 // answered.
-//
-// Threads: every operation takes the decoder's lock, so the library is never entered by
-// two threads at once.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "audio/blocks.h"
-#include "audio/file_reader.h"
-#include "audio/pipeline.h"
-#include "foundation/file.h"
-#include "foundation/nocopy.h"
-#include "foundation/thread.h"
+#include "audio/library_decoder_pcm.h"
 
 namespace audio {
 
-class DecoderMPC : public Provider<PCMData>, public FileReader, liba::Nocopy {
+class DecoderMPC : public LibraryDecoderPCM {
  public:
   explicit DecoderMPC(std::u16string_view path);
   ~DecoderMPC() override;
@@ -31,18 +24,10 @@ class DecoderMPC : public Provider<PCMData>, public FileReader, liba::Nocopy {
 
   bool is_valid() override;
   bool at_end() override;
-  std::int32_t channels() override;
-  std::int32_t bits_per_sample() override { return 16; }
-  std::int32_t sample_rate() override;
-  std::int32_t bitrate() override;
-  std::int32_t to_position(double seconds) override;
-  double to_seconds(std::int32_t frames) override;
   std::int32_t length() override;
   std::int32_t position() override;
   // Limited to 0 .. length(). Frames already pending are still handed out first.
   void set_position(std::int32_t frames) override;
-  bool feed_seconds(double seconds) override;
-  bool feed(std::int32_t frames) override;
 
   // The library's samples (floating point, full scale +-1.0) to 16 bits, rounded and
   // saturated.
@@ -51,15 +36,10 @@ class DecoderMPC : public Provider<PCMData>, public FileReader, liba::Nocopy {
  private:
   struct Library;  // the demuxer and the reader callbacks it calls
 
-  os::File file_;
   std::unique_ptr<Library> library_;
-  std::int32_t channels_ = 0;  // 0: not a valid Musepack file
-  std::int32_t rate_ = 0;
-  std::int32_t average_bitrate_ = 0;
   std::int32_t position_ = 0;
   std::int32_t length_ = 0;
   PCMData pending_;
-  liba::CriticalSection lock_;
 };
 
 }  // namespace audio

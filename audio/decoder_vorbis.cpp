@@ -44,7 +44,7 @@ struct DecoderVorbis::Library {
   OggVorbis_File handle{};
 };
 
-DecoderVorbis::DecoderVorbis(std::u16string_view path) : file_(path, os::Read) {
+DecoderVorbis::DecoderVorbis(std::u16string_view path) : LibraryDecoderPCM(path) {
   liba::Lock hold(lock_);
   if (!file_.is_ok()) return;
   auto library = std::make_unique<Library>();
@@ -99,33 +99,6 @@ bool DecoderVorbis::at_end() {
   return !valid_ || position() == length();
 }
 
-std::int32_t DecoderVorbis::channels() {
-  liba::Lock hold(lock_);
-  return channels_;
-}
-
-std::int32_t DecoderVorbis::sample_rate() {
-  liba::Lock hold(lock_);
-  return rate_;
-}
-
-std::int32_t DecoderVorbis::bitrate() {
-  liba::Lock hold(lock_);
-  return average_bitrate_;
-}
-
-std::int32_t DecoderVorbis::to_position(double seconds) {
-  liba::Lock hold(lock_);
-  const double v = std::trunc(rate_ * seconds);
-  if (!(v == v)) return 0;
-  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
-}
-
-double DecoderVorbis::to_seconds(std::int32_t frames) {
-  liba::Lock hold(lock_);
-  return rate_ ? static_cast<double>(frames) / rate_ : 0.0;
-}
-
 std::int32_t DecoderVorbis::length() {
   liba::Lock hold(lock_);
   return valid_ ? saturate(ov_pcm_total(&library_->handle, -1)) : 0;
@@ -139,23 +112,6 @@ std::int32_t DecoderVorbis::position() {
 void DecoderVorbis::set_position(std::int32_t frames) {
   liba::Lock hold(lock_);
   if (valid_) ov_pcm_seek(&library_->handle, frames);
-}
-
-bool DecoderVorbis::feed_seconds(double seconds) { return feed(to_position(seconds)); }
-
-// The lock is held only inside get: pushing takes the consumers' locks, which a pull
-// takes before the decoder's.
-bool DecoderVorbis::feed(std::int32_t frames) {
-  if (!is_valid()) return false;
-  std::int64_t delivered = 0;
-  while (delivered < frames) {
-    PCMData block;
-    get(block, static_cast<int>(std::min<std::int64_t>(frames - delivered, int32_max)));
-    if (block.data.empty()) return false;
-    push(block);
-    delivered += block.frames();
-  }
-  return true;
 }
 
 }  // namespace audio

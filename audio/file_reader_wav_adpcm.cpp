@@ -25,23 +25,15 @@ bool WAVInfoADPCM::read_extra(os::File& file) {
 
 bool WAVInfoADPCM::write_extra(os::File& file) {
   std::string out;
-  auto u16 = [&out](std::uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-  };
-  u16((coefficient_count + 1) * 4);
-  u16(samples_per_block);
-  u16(static_cast<std::uint32_t>(coefficient_count));
+  append_u16(out, (coefficient_count + 1) * 4);
+  append_u16(out, samples_per_block);
+  append_u16(out, static_cast<std::uint32_t>(coefficient_count));
   for (const CoefficientPair& pair : coefficients) {
-    u16(static_cast<std::uint16_t>(pair.c1));
-    u16(static_cast<std::uint16_t>(pair.c2));
+    append_u16(out, static_cast<std::uint16_t>(pair.c1));
+    append_u16(out, static_cast<std::uint16_t>(pair.c2));
   }
-  out += "fact";
-  u16(4);
-  u16(0);
-  u16(static_cast<std::uint32_t>(fact_samples) & 0xFFFF);
-  u16(static_cast<std::uint32_t>(fact_samples) >> 16);
-  return file.write(out.data(), static_cast<std::int32_t>(out.size())) == static_cast<std::int32_t>(out.size());
+  append_fact_chunk(out, fact_samples);
+  return write_bytes(file, out);
 }
 
 FileReaderWAVADPCM::FileReaderWAVADPCM(std::u16string_view path) : FileReaderWAVBlocks(path, feed_blocks) {

@@ -21,4 +21,21 @@ bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples)
   return end <= std::numeric_limits<std::int32_t>::max() && file.seek(static_cast<std::int32_t>(end));
 }
 
+void append_u16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void append_fact_chunk(std::string& out, std::int32_t samples) {
+  out += "fact";
+  append_u16(out, 4);
+  append_u16(out, 0);
+  append_u16(out, static_cast<std::uint32_t>(samples) & 0xFFFF);
+  append_u16(out, static_cast<std::uint32_t>(samples) >> 16);
+}
+
+bool write_bytes(os::File& file, const std::string& bytes) {
+  return file.write(bytes.data(), static_cast<std::int32_t>(bytes.size())) == static_cast<std::int32_t>(bytes.size());
+}
+
 }  // namespace audio

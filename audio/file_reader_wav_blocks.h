@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "audio/blocks.h"
 #include "audio/file_reader_wav.h"
@@ -22,6 +23,12 @@ namespace audio {
 // count, and the file left at the end of the chunk, where the search for `data` goes on.
 // False when there is none or it is shorter than 4 bytes.
 bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples);
+
+// For the format records' write_extra: appends v as two little-endian bytes; appends a
+// `fact` chunk holding the sample count; writes the bytes gathered, true when all went.
+void append_u16(std::string& out, std::uint32_t v);
+void append_fact_chunk(std::string& out, std::int32_t samples);
+bool write_bytes(os::File& file, const std::string& bytes);
 
 template <class Block>
 class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {

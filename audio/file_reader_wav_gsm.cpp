@@ -15,18 +15,10 @@ bool WAVInfoGSM::read_extra(os::File& file) {
 
 bool WAVInfoGSM::write_extra(os::File& file) {
   std::string out;
-  auto u16 = [&out](std::uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-  };
-  u16(2);
-  u16(samples_per_block);
-  out += "fact";
-  u16(4);
-  u16(0);
-  u16(static_cast<std::uint32_t>(fact_samples) & 0xFFFF);
-  u16(static_cast<std::uint32_t>(fact_samples) >> 16);
-  return file.write(out.data(), static_cast<std::int32_t>(out.size())) == static_cast<std::int32_t>(out.size());
+  append_u16(out, 2);
+  append_u16(out, samples_per_block);
+  append_fact_chunk(out, fact_samples);
+  return write_bytes(file, out);
 }
 
 FileReaderWAVGSM::FileReaderWAVGSM(std::u16string_view path) : FileReaderWAVBlocks(path, feed_blocks) { parse(); }

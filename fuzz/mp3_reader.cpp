@@ -13,28 +13,11 @@
 #include "audio/file_reader_mp3.h"
 #include "audio/id3v1.h"
 #include "foundation/paths.h"
+#include "fuzz/input_file.h"
 
 namespace {
 
-// The file every input is written to; removed when the fuzzer exits.
-struct InputFile {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("tunewell-fuzz-mp3-" + std::to_string(std::random_device{}()) + ".mp3"))
-                         .string();
-  ~InputFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
-const std::string& input_path() {
-  static const InputFile file;
-  return file.path;
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::check;
 
 // Pulls frames until the stream ends; a frame can never be shorter than 24 bytes, so the
 // stream cannot hand out more frames than the file holds bytes / 24.
@@ -57,13 +40,9 @@ void pull_all(audio::FileReaderMP3& reader, std::int64_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = input_path();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  static const fuzz::InputFile input(".mp3");
+  if (!input.write(data, size)) return 0;
+  const std::string& path = input.path();
   const std::u16string wide = os::from_native_path(path);
 
   audio::ID3v1 tag;

@@ -12,41 +12,23 @@
 
 #include "audio/play_chain_factory.h"
 #include "foundation/paths.h"
+#include "fuzz/input_file.h"
 
 namespace {
 
-// The file every input is written to; removed when the fuzzer exits.
-struct InputFile {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("tunewell-fuzz-chain-" + std::to_string(std::random_device{}()) + ".bin"))
-                         .string();
-  ~InputFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
-const std::string& input_path() {
-  static const InputFile file;
-  return file.path;
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::check;
 
 // Pulls up to `max_pulls` blocks. Decoded blocks must be whole 16-bit frames, no more than
-// asked for; WAV PCM passes the file's own layout through, whatever its block size says.
+// asked for; WAV PCM passes the file's own layout through.
 void pull(audio::Provider<audio::PCMData>& provider, bool decoded, int max_pulls, int frames) {
   for (int i = 0; i < max_pulls; ++i) {
     audio::PCMData block;
     provider.get(block, frames);
     if (block.data.empty()) return;
-    // The rate is whatever the header says (a WAV file may claim a negative one); the
-    // player's device then refuses it.
-    check(block.channels > 0 && block.bits_per_sample > 0);
+    // WAV PCM hands out whatever format its header claims (no channels, no bits, a
+    // negative rate); the player's device then refuses to open for it.
     if (!decoded) continue;
-    check(block.bits_per_sample == 16 && block.frames() <= frames);
+    check(block.channels > 0 && block.bits_per_sample == 16 && block.frames() <= frames);
     check(block.data.size() % block.frame_bytes() == 0);
   }
 }
@@ -54,13 +36,9 @@ void pull(audio::Provider<audio::PCMData>& provider, bool decoded, int max_pulls
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = input_path();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  static const fuzz::InputFile input(".bin");
+  if (!input.write(data, size)) return 0;
+  const std::string& path = input.path();
   std::unique_ptr<audio::PlayChain> chain = audio::create_play_chain(os::from_native_path(path));
   if (!chain) return 0;
   audio::FileReader* reader = chain->file_reader();

@@ -14,41 +14,14 @@
 #include "audio/file_reader_wav_pcm.h"
 #include "audio/play_chain_factory.h"
 #include "foundation/paths.h"
-
-namespace {
-
-// One scratch file per fuzzing process (several may run side by side), removed at exit;
-// in memory (/dev/shm) where there is such a folder, since each input is written out.
-struct ScratchFile {
-  ScratchFile() {
-    const std::string name = "tunewell-fuzz-wav-" + std::to_string(std::random_device{}()) + ".wav";
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = (folder / name).string();
-  }
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  std::string path;
-};
-
-void write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-}  // namespace
+#include "fuzz/input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchFile scratch;
-  const std::string& path = scratch.path;
+  static const fuzz::InputFile input(".wav");
+  const std::string& path = input.path();
   // The first bytes steer the pulls and seeks; all bytes are the file.
   FuzzedDataProvider steer(data, std::min<std::size_t>(size, 64));
-  write(path, data, size);
+  if (!input.write(data, size)) return 0;
   const std::u16string wide = os::from_native_path(path);
 
   audio::FileReaderWAVPCM reader(wide);

@@ -5,35 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/text.h"
 #include "foundation/zip_file.h"
+#include "fuzz/input_file.h"
 
 namespace {
 
-// The archive every input is written to; removed when the fuzzer exits.
-struct ArchiveFile {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("tunewell-fuzz-zip-" + std::to_string(std::random_device{}()) + ".zip"))
-                         .string();
-  ~ArchiveFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
-const std::string& archive_path() {
-  static const ArchiveFile file;
-  return file.path;
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::check;
 
 // Reads the whole current entry through a mix of reads, skips and seeks.
 void exercise_entry(liba::ZipFile& zip, std::int64_t archive_size) {
@@ -58,11 +40,9 @@ void exercise_entry(liba::ZipFile& zip, std::int64_t archive_size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(archive_path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  const std::u16string path = liba::utf8_to_utf16(archive_path());
+  static const fuzz::InputFile archive(".zip");
+  if (!archive.write(data, size)) return 0;
+  const std::u16string path = liba::utf8_to_utf16(archive.path());
   const auto archive_size = static_cast<std::int64_t>(size);
 
   liba::ZipFile zip(path);

@@ -18,16 +18,8 @@ using audio_test::chunk;
 using audio_test::make_wav;
 using audio_test::WavSpec;
 
-std::string u16(std::uint16_t v) {
-  std::string s;
-  test::put_u16(s, v);
-  return s;
-}
-std::string u32(std::uint32_t v) {
-  std::string s;
-  test::put_u32(s, v);
-  return s;
-}
+using test::u16;
+using test::u32;
 
 // The extension of an ADPCM `fmt ` chunk with the standard table (`pairs` of it).
 std::string adpcm_extension(std::uint16_t samples_per_block, int pairs = 7) {

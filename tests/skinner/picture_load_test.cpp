@@ -160,7 +160,9 @@ TEST(PictureLoad, HardMaskIsSearchedBeforeAlphaMask) {
     ASSERT_TRUE(p.has_bitmap());
     ASSERT_EQ(p.rep()->mask() != nullptr, c.mask);
     EXPECT_EQ(p.rep()->alpha(), c.alpha);
-    if (c.mask) EXPECT_EQ(p.rep()->mask()->width(), 4);  // magnified with the colour
+    if (c.mask) {
+      EXPECT_EQ(p.rep()->mask()->width(), 4);  // magnified with the colour
+    }
   }
   // A mask without its colour picture makes no picture.
   SkinFolder only_mask({{"b_1.bmp", hard}});

@@ -20,8 +20,8 @@ struct Bmp {
   std::uint32_t compression = 0;
   std::uint32_t info_size = 40;
   std::int64_t offset = -1;  // -1: right after the headers and palette
-  std::vector<std::uint32_t> palette;
-  std::string pixels;  // as stored: bottom row first
+  std::vector<std::uint32_t> palette{};
+  std::string pixels{};  // as stored: bottom row first
   std::size_t cut = 0;  // bytes removed from the end
 
   std::string bytes() const {

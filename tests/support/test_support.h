@@ -44,6 +44,17 @@ bool file_exists(const std::string& path);
 // Little-endian pieces for building binary fixtures.
 void put_u16(std::string& out, std::uint16_t v);
 void put_u32(std::string& out, std::uint32_t v);
+// The same as a string of their own, for building byte strings in one expression.
+inline std::string u16(std::uint16_t v) {
+  std::string s;
+  put_u16(s, v);
+  return s;
+}
+inline std::string u32(std::uint32_t v) {
+  std::string s;
+  put_u32(s, v);
+  return s;
+}
 
 // The folder of test fixtures committed with the source.
 std::string fixture(const std::string& relative);

@@ -1,0 +1,55 @@
+#include "audio/library_decoder_pcm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace audio {
+
+namespace {
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+}  // namespace
+
+std::int32_t LibraryDecoderPCM::channels() {
+  liba::Lock hold(lock_);
+  return channels_;
+}
+
+std::int32_t LibraryDecoderPCM::sample_rate() {
+  liba::Lock hold(lock_);
+  return rate_;
+}
+
+std::int32_t LibraryDecoderPCM::bitrate() {
+  liba::Lock hold(lock_);
+  return average_bitrate_;
+}
+
+std::int32_t LibraryDecoderPCM::to_position(double seconds) {
+  liba::Lock hold(lock_);
+  const double v = std::trunc(rate_ * seconds);
+  if (!(v == v)) return 0;  // NaN
+  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
+}
+
+double LibraryDecoderPCM::to_seconds(std::int32_t frames) {
+  liba::Lock hold(lock_);
+  return rate_ ? static_cast<double>(frames) / rate_ : 0.0;
+}
+
+bool LibraryDecoderPCM::feed_seconds(double seconds) { return feed(to_position(seconds)); }
+
+bool LibraryDecoderPCM::feed(std::int32_t frames) {
+  if (!is_valid()) return false;
+  std::int64_t delivered = 0;
+  while (delivered < frames) {
+    PCMData block;
+    get(block, static_cast<int>(std::min<std::int64_t>(frames - delivered, int32_max)));
+    if (block.data.empty()) return false;
+    push(block);
+    delivered += block.frames();
+  }
+  return true;
+}
+
+}  // namespace audio
