@@ -1,6 +1,8 @@
 #include "audio/decoder_adpcm.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace audio {
@@ -15,8 +17,13 @@ constexpr std::int32_t adaptation_table[16] = {230, 230, 230, 230, 307, 409, 512
 std::int16_t read_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
 void write_s16(std::uint8_t* p, std::int32_t v) {
-  p[0] = static_cast<std::uint8_t>(v & 0xFF);
-  p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::int16_t s = static_cast<std::int16_t>(v);
+    std::memcpy(p, &s, 2);  // one store
+  } else {
+    p[0] = static_cast<std::uint8_t>(v & 0xFF);
+    p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  }
 }
 
 // The step arithmetic is 64-bit and the step is kept within 32 bits: a hostile block can
@@ -26,7 +33,7 @@ struct ChannelState {
   std::int64_t delta, sample1, sample2;
 
   std::int32_t next(std::int32_t nibble) {
-    const std::int64_t signed_nibble = nibble >= 8 ? nibble - 16 : nibble;
+    const std::int64_t signed_nibble = (nibble ^ 8) - 8;  // 8..15 are -8..-1
     const std::int64_t predicted = (sample1 * c1 + sample2 * c2) >> 8;
     const std::int64_t value = std::clamp<std::int64_t>(predicted + signed_nibble * delta, -32768, 32767);
     sample2 = sample1;
@@ -36,6 +43,26 @@ struct ChannelState {
     return static_cast<std::int32_t>(value);
   }
 };
+
+// The nibble loops work on copies of the channel states, so that the compiler keeps them
+// in registers: every sample waits for the one before it in its channel, and a state
+// kept in memory would lengthen that wait.
+void decode_stereo_nibbles(const std::uint8_t* p, std::int32_t bytes, ChannelState left, ChannelState right,
+                           std::uint8_t* o) {
+  for (std::int32_t i = 0; i < bytes; ++i, o += 4) {
+    const std::uint8_t byte = p[i];
+    write_s16(o, left.next(byte >> 4));
+    write_s16(o + 2, right.next(byte & 0x0F));
+  }
+}
+
+void decode_mono_nibbles(const std::uint8_t* p, std::int32_t bytes, ChannelState state, std::uint8_t* o) {
+  for (std::int32_t i = 0; i < bytes; ++i, o += 4) {
+    const std::uint8_t byte = p[i];
+    write_s16(o, state.next(byte >> 4));
+    write_s16(o + 2, state.next(byte & 0x0F));
+  }
+}
 
 // One block into `out` (channels x spb samples, interleaved). False, leaving `out`
 // untouched (silent), when a predictor index is out of range.
@@ -64,18 +91,10 @@ bool decode_block(const std::uint8_t* in, std::int32_t channels, std::int32_t sp
   // Then one nibble per sample, high nibble first; in stereo a byte is one frame, left
   // in the high nibble.
   const std::int32_t nibble_bytes = (spb - 2) * channels / 2;
-  const std::uint8_t* p = header;
-  for (std::int32_t i = 0; i < nibble_bytes; ++i) {
-    const std::uint8_t byte = p[i];
-    if (channels == 2) {
-      write_s16(o, state[0].next(byte >> 4));
-      write_s16(o + 2, state[1].next(byte & 0x0F));
-    } else {
-      write_s16(o, state[0].next(byte >> 4));
-      write_s16(o + 2, state[0].next(byte & 0x0F));
-    }
-    o += 4;
-  }
+  if (channels == 2)
+    decode_stereo_nibbles(header, nibble_bytes, state[0], state[1], o);
+  else
+    decode_mono_nibbles(header, nibble_bytes, state[0], o);
   return true;
 }
 

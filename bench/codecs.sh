@@ -6,10 +6,10 @@
 #
 # 1. What our pipeline adds over a bare loop of the codec library: the play chain pulled
 #    as the player pulls, against a loop that only calls libmad, Tremor, libmpcdec or
-#    libgsm (bench_codecs_decode_loop). CPU seconds, best of three runs. Goal: < 5 %.
+#    libgsm (bench_codecs_decode_loop). CPU seconds, best of five runs. Goal: < 5 %.
 # 2. tunewell-play --null against the tools users would use instead (madplay, oggdec,
 #    mpcdec, sox): user + system CPU seconds and peak resident memory (/usr/bin/time),
-#    best of three. Ratio = ours / theirs; goals: MP3 <= 1.0, ADPCM <= 0.5.
+#    best of five. Ratio = ours / theirs; goals: MP3 <= 1.0, ADPCM <= 0.5.
 #
 # Usage: bench/codecs.sh BUILD_DIR
 set -uo pipefail
@@ -38,51 +38,51 @@ fi
 [ -f bench_adpcm.wav ] || sox source.wav -e ms-adpcm bench_adpcm.wav
 [ -f bench_gsm.wav ] || sox source.wav -r 8000 -c 1 -e gsm-full-rate bench_gsm.wav
 
-# Best (lowest) of three runs of a command printing "frames N cpu S": prints S.
-best_loop() {
-  local best="" s
-  for _ in 1 2 3; do
-    s=$("$@" | awk '{print $4}')
-    [ -n "$s" ] || { echo "failed: $*" >&2; echo 0; return; }
-    if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$s; fi
-  done
-  echo "$best"
+# The machine's speed drifts (a shared virtual machine), so the two sides of a comparison
+# run alternately, five times each, and each keeps its best (lowest) CPU time.
+runs=5
+
+# One run of a command printing "frames N cpu S": prints S.
+loop_cpu() { "$@" | awk '{print $4}'; }
+
+# One run under /usr/bin/time: prints "cpu_seconds peak_kb".
+timed_cpu() {
+  /usr/bin/time -o "$data/time.txt" -f "TIME %U %S %M" "$@" > /dev/null 2>&1
+  grep '^TIME' "$data/time.txt" | tail -1 | awk '{printf "%.3f %d\n", $2 + $3, $4}'
 }
 
-# Best of three runs under /usr/bin/time: prints "cpu_seconds peak_kb".
-best_time() {
-  local best="" mem="" out cpu kb
-  for _ in 1 2 3; do
-    /usr/bin/time -o "$data/time.txt" -f "TIME %U %S %M" "$@" > /dev/null 2>&1
-    out=$(grep '^TIME' "$data/time.txt" | tail -1)
-    cpu=$(echo "$out" | awk '{printf "%.3f", $2 + $3}')
-    kb=$(echo "$out" | awk '{print $4}')
-    if [ -z "$best" ] || awk -v a="$cpu" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$cpu; fi
-    if [ -z "$mem" ] || [ "$kb" -gt "$mem" ]; then mem=$kb; fi
-  done
-  echo "$best $mem"
-}
+lower() { awk -v a="$1" -v b="$2" 'BEGIN{ print (b == "" || a + 0 < b + 0) ? a : b }'; }
+higher() { awk -v a="$1" -v b="$2" 'BEGIN{ print (b == "" || a + 0 > b + 0) ? a : b }'; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 percent() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%+.1f %%", (a / b - 1) * 100; else print "n/a" }'; }
 
-echo "pipeline overhead over the bare library loop (CPU s, best of 3)"
+echo "pipeline overhead over the bare library loop (CPU s, best of 5, alternating)"
 printf "  %-7s %9s %9s %9s\n" format bare chain overhead
 for pair in mp3:bench.mp3 vorbis:bench.ogg mpc:bench.mpc gsm:bench_gsm.wav; do
   format=${pair%%:*}
   file=${pair#*:}
-  bare=$(best_loop "$loop" bare "$format" "$file")
-  chain=$(best_loop "$loop" chain "$file")
+  bare="" chain=""
+  for _ in $(seq $runs); do
+    bare=$(lower "$(loop_cpu "$loop" bare "$format" "$file")" "$bare")
+    chain=$(lower "$(loop_cpu "$loop" chain "$file")" "$chain")
+  done
   printf "  %-7s %9s %9s %9s\n" "$format" "$bare" "$chain" "$(percent "$chain" "$bare")"
 done
 
-echo "tunewell-play --null against the usual tools (user+sys CPU s, best of 3; peak RSS)"
+echo "tunewell-play --null against the usual tools (user+sys CPU s, best of 5, alternating; peak RSS)"
 printf "  %-7s %9s %9s %6s %11s %11s\n" format ours theirs ratio "ours MB" "theirs MB"
 compare() {
-  local format=$1 file=$2
+  local format=$1 file=$2 ours="" theirs="" ours_kb="" theirs_kb="" cpu kb
   shift 2
-  read -r ours ours_kb < <(best_time "$play" --null "$file")
-  read -r theirs theirs_kb < <(best_time "$@")
+  for _ in $(seq $runs); do
+    read -r cpu kb < <(timed_cpu "$play" --null "$file")
+    ours=$(lower "$cpu" "$ours")
+    ours_kb=$(higher "$kb" "$ours_kb")
+    read -r cpu kb < <(timed_cpu "$@")
+    theirs=$(lower "$cpu" "$theirs")
+    theirs_kb=$(higher "$kb" "$theirs_kb")
+  done
   printf "  %-7s %9s %9s %6s %11.1f %11.1f   (%s)\n" "$format" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" \
     "$(awk -v k="$ours_kb" 'BEGIN{print k/1024}')" "$(awk -v k="$theirs_kb" 'BEGIN{print k/1024}')" "$1"
 }
