@@ -144,13 +144,14 @@ void EqualizerPCM::filter_and_limit(const std::uint8_t* src, std::int32_t n, std
   };
 
   auto filter = [&](Channel& s, std::int32_t x, std::int32_t x1, std::int32_t x2) __attribute__((always_inline)) {
-    // Everything but the previous output first: that term ends the chain from one sample
-    // to the next.
+    // b1 equals a1, so b1 x1 - a1 y1 is a1 (x1 - y1): four multiplies instead of five,
+    // the same sum modulo 2^64. Everything but the previous output comes first: that term
+    // ends the chain from one sample to the next.
     const std::uint64_t early = b0 * static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) +
-                                a1 * static_cast<std::uint64_t>(static_cast<std::int64_t>(x1)) +
                                 b2 * static_cast<std::uint64_t>(static_cast<std::int64_t>(x2)) -
                                 a2 * static_cast<std::uint64_t>(static_cast<std::int64_t>(s.y2));
-    const std::uint64_t acc = early - a1 * static_cast<std::uint64_t>(static_cast<std::int64_t>(s.y1));
+    const std::uint64_t acc =
+        early + a1 * static_cast<std::uint64_t>(static_cast<std::int64_t>(x1) - static_cast<std::int64_t>(s.y1));
     const auto y = static_cast<std::int32_t>(static_cast<std::int64_t>(acc) >> fraction_bits);
     s.y2 = s.y1;
     s.y1 = y;
