@@ -1,7 +1,6 @@
 #pragma once
-// The scratch file a fuzz target writes each input to, for readers that open files by
-// path: one per process, with a random name in /dev/shm (or the temporary folder), removed
-// when the fuzzer exits.
+// Scratch files for fuzz targets whose readers open files by path: one per process, with
+// a random name, removed when the fuzzer exits.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +10,18 @@
 
 namespace fuzz {
 
+// A fresh name in memory-backed /dev/shm where there is one (each input is written out),
+// else in the temporary folder.
+inline std::filesystem::path scratch_name(const std::string& suffix) {
+  std::error_code ignored;
+  const std::filesystem::path folder =
+      std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : std::filesystem::temp_directory_path();
+  return folder / ("tunewell-fuzz-" + std::to_string(std::random_device{}()) + suffix);
+}
+
 class InputFile {
  public:
-  explicit InputFile(const std::string& suffix) {
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path_ = (folder / ("tunewell-fuzz-" + std::to_string(std::random_device{}()) + suffix)).string();
-  }
+  explicit InputFile(const std::string& suffix) : path_(scratch_name(suffix).string()) {}
   ~InputFile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
@@ -38,6 +41,27 @@ class InputFile {
 
  private:
   std::string path_;
+};
+
+// A folder for a target that writes several files, or points the program's settings at
+// it; made at once, removed with everything in it when the fuzzer exits.
+class ScratchFolder {
+ public:
+  ScratchFolder() : path_(scratch_name("")) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path_, ignored);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 // A broken invariant is a finding: abort, so that libFuzzer keeps the input.

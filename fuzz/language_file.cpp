@@ -11,12 +11,11 @@
 #include <string>
 
 #include "foundation/paths.h"
+#include "fuzz/input_file.h"
 #include "skinner/language_file.h"
 #include "skinner/string_translator.h"
 
 namespace {
-
-std::string temporary_folder;
 
 void check(bool condition, const char* what) {
   if (!condition) {
@@ -26,18 +25,6 @@ void check(bool condition, const char* what) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A memory-backed folder where there is one: a file is written for every input.
-  char pattern[] = "/dev/shm/fuzz-language-XXXXXX";
-  char fallback[] = "/tmp/fuzz-skin-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) made = mkdtemp(fallback);
-  if (!made) std::abort();
-  temporary_folder = made;
-  std::atexit([] { std::filesystem::remove_all(temporary_folder); });
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -51,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last.insert_or_assign(std::u16string(key), std::u16string(value));
   });
 
-  const std::string path = temporary_folder + "/language.lng";
+  static const fuzz::ScratchFolder folder;
+  const std::string path = (folder.path() / "language.lng").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   liba::StringTranslator translator;
   check(translator.load(os::from_native_path(path)), "an existing file loads");

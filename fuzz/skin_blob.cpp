@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/paths.h"
+#include "fuzz/input_file.h"
 #include "skinner/properties_impl.h"
 #include "skinner/skin_blob.h"
 #include "skinner/skin_blob_reader.h"
@@ -20,7 +21,10 @@
 
 namespace {
 
-std::string temporary_folder;
+const fuzz::ScratchFolder& scratch() {
+  static const fuzz::ScratchFolder folder;
+  return folder;
+}
 
 void check(bool condition, const char* what) {
   if (!condition) {
@@ -41,15 +45,7 @@ void look_up(skinner::PropertiesImpl& skin, std::uint32_t node, const skinner::S
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The loader reads the registry for the log switch: keep it away from the user's files.
-  // A memory-backed folder where there is one: a file is written for every input.
-  char pattern[] = "/dev/shm/fuzz-skin-blob-XXXXXX";
-  char fallback[] = "/tmp/fuzz-skin-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) made = mkdtemp(fallback);
-  if (!made) std::abort();
-  temporary_folder = made;
-  std::atexit([] { std::filesystem::remove_all(temporary_folder); });
-  setenv("XDG_CONFIG_HOME", temporary_folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", scratch().path().c_str(), 1);
   unsetenv("TUNEWELL_LOG");
   return 0;
 }
@@ -75,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The loader's path, for skins without pictures and fonts: loading those would look for
   // files named by the input.
   if (blob.picture_count() != 0 || blob.font_count() != 0) return 0;
-  const std::string path = temporary_folder + "/skin.skin";
+  const std::string path = (scratch().path() / "skin.skin").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
                                                                 static_cast<std::streamsize>(bytes.size()));
   const skinner::Point screen = size % 2 ? skinner::Point(240, 320) : skinner::Point(480, 640);

@@ -10,6 +10,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/zip_file.h"
+#include "fuzz/input_file.h"
 #include "skinner/bitmap.h"
 #include "skinner/canvas_impl.h"
 #include "skinner/picture.h"
@@ -17,19 +18,8 @@
 
 namespace {
 
-// A folder of this run's files; removed when the fuzzer exits.
-struct Folder {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("tunewell-fuzz-bmp-" + std::to_string(std::random_device{}()));
-  Folder() { std::filesystem::create_directories(path); }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const Folder& folder() {
-  static const Folder f;
+const fuzz::ScratchFolder& folder() {
+  static const fuzz::ScratchFolder f;
   return f;
 }
 
@@ -72,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* p = data + 2;  // six bytes of points and sizes for drawing
   const std::string bytes(reinterpret_cast<const char*>(data + 8), size - 8);
 
-  const std::filesystem::path dir = folder().path;
+  const std::filesystem::path dir = folder().path();
   std::filesystem::remove(dir / "p.bmp");
   switch (mode) {
     case 0: write(dir / "s.skin", stored_zip("p.bmp", bytes)); break;
