@@ -117,9 +117,12 @@ void DecoderADPCM::decode(PCMData& out, const ADPCMData& in) {
   const std::int32_t block_bytes = channels * spb * 2;
   SharedBuffer pcm(blocks * block_bytes);
   std::uint8_t* dst = pcm.writable();
-  pcm.fill(0);
   const std::uint8_t* src = in.data.data();
-  for (std::int32_t b = 0; b < blocks; ++b) decode_block(src + b * in.block_align, channels, spb, dst + b * block_bytes);
+  // A decoded block writes all of its slot; one that cannot be decoded stays silent.
+  for (std::int32_t b = 0; b < blocks; ++b) {
+    if (!decode_block(src + b * in.block_align, channels, spb, dst + b * block_bytes))
+      std::memset(dst + b * block_bytes, 0, static_cast<std::size_t>(block_bytes));
+  }
 
   out.data = pcm;
   out.channels = channels;

@@ -35,8 +35,7 @@ void DecoderGSM::decode(PCMData& out, const GSMData& in) {
   out = PCMData();
   const std::int32_t blocks = in.data.size() / block_bytes;
   if (blocks == 0 || !codec_->state) return;
-  SharedBuffer pcm(blocks * 2 * frame_samples * 2);
-  pcm.fill(0);
+  SharedBuffer pcm(blocks * 2 * frame_samples * 2);  // every sample is written below
   std::uint8_t* dst = pcm.writable();
   // The library takes non-const frames but only reads them.
   gsm_byte* src = const_cast<gsm_byte*>(in.data.data());

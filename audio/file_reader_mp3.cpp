@@ -162,7 +162,7 @@ std::int32_t FileReaderMP3::position() {
 
 void FileReaderMP3::set_position(std::int32_t bytes) {
   liba::Lock hold(lock_);
-  const std::int32_t target = std::clamp(bytes, audio_start_, std::max(audio_start_, file_.size()));
+  const std::int32_t target = std::clamp(bytes, audio_start_, std::max(audio_start_, file_length_));
   file_.seek(target);
   bytes_read_ = target;
   fill_ = cursor_ = 0;

@@ -45,7 +45,7 @@ void FileReaderWAVPCM::set_position(std::int32_t bytes) {
   liba::Lock hold(lock);
   if (!valid || info_.block_align == 0) return;
   std::int64_t b = static_cast<std::int64_t>(bytes) - bytes % info_.block_align;
-  b = std::clamp<std::int64_t>(b, 0, file.size());
+  b = std::clamp<std::int64_t>(b, 0, file_size);
   file.seek(static_cast<std::int32_t>(std::min(info_.data_offset + b, int32_max)));
 }
 

@@ -33,8 +33,9 @@ bool ID3v1::read(os::File& file) {
   std::int32_t at = tail_size - 3;
   while (at >= 0 && std::memcmp(&tail[at], "TAG", 3) != 0) --at;
   if (at < 0) return false;
-  std::uint8_t t[125];
-  if (!file.seek(size - tail_size + at + 3) || file.read(t, 125) != 125) return false;
+  // The tag's fields lie within the tail already read, which ends at the end of the file.
+  if (at + 3 + 125 > tail_size) return false;
+  const std::uint8_t* t = &tail[static_cast<std::size_t>(at) + 3];
 
   title = field(t, 30);
   artist = field(t + 30, 30);

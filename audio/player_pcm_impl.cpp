@@ -318,11 +318,11 @@ bool PlayerPCMImpl::any_queued() const {
 
 namespace {
 
-// The largest magnitude of one channel's samples in interleaved 16-bit PCM of one or two
-// channels. The samples go through sixteen lanes of running minima and maxima (a whole
-// number of frames, so each lane holds one channel), which the compiler turns into vector
-// instructions; levels are computed for every buffer played.
-int peaks_16(const std::uint8_t* data, std::uint32_t samples, int channels, int channel) {
+// The largest magnitude of each channel's samples in interleaved 16-bit PCM of one or
+// two channels, in one pass. The samples go through sixteen lanes of running minima and
+// maxima (a whole number of frames, so each lane holds one channel), which the compiler
+// turns into vector instructions; levels are computed for every buffer played.
+void peaks_16(const std::uint8_t* data, std::uint32_t samples, int channels, int peaks[2]) {
   constexpr std::uint32_t lanes = 16;
   std::int16_t high[lanes] = {}, low[lanes] = {};
   std::uint32_t i = 0;
@@ -334,15 +334,17 @@ int peaks_16(const std::uint8_t* data, std::uint32_t samples, int channels, int 
       low[j] = std::min(low[j], v[j]);
     }
   }
-  int peak = 0;
-  for (std::uint32_t j = static_cast<std::uint32_t>(channel); j < lanes; j += static_cast<std::uint32_t>(channels))
+  peaks[0] = peaks[1] = 0;
+  for (std::uint32_t j = 0; j < lanes; ++j) {
+    int& peak = peaks[j % static_cast<std::uint32_t>(channels)];
     peak = std::max({peak, static_cast<int>(high[j]), -static_cast<int>(low[j])});
-  for (i += static_cast<std::uint32_t>(channel); i < samples; i += static_cast<std::uint32_t>(channels)) {
+  }
+  for (; i < samples; ++i) {
     std::int16_t s;
     std::memcpy(&s, data + 2 * i, 2);
+    int& peak = peaks[i % static_cast<std::uint32_t>(channels)];
     peak = std::max(peak, s < 0 ? -static_cast<int>(s) : static_cast<int>(s));
   }
-  return peak;
 }
 
 }  // namespace
@@ -353,11 +355,13 @@ void PlayerPCMImpl::compute_levels(const platform::WaveHeader& h) {
   if (h.data && h.length && align > 0) {
     const std::uint32_t frames = h.length / static_cast<std::uint32_t>(align);
     const int channels = std::min(device_channels_, 2);
+    int peaks[2] = {0, 0};
+    if (device_bits_ == 16 && device_channels_ <= 2)
+      peaks_16(h.data, frames * static_cast<std::uint32_t>(device_channels_), device_channels_, peaks);
     for (int ch = 0; ch < channels; ++ch) {
       int peak = 0;
       if (device_bits_ == 16 && device_channels_ <= 2) {
-        levels_[ch] = peaks_16(h.data, frames * static_cast<std::uint32_t>(device_channels_), device_channels_, ch) /
-                      32768.0;
+        levels_[ch] = peaks[ch] / 32768.0;
       } else if (device_bits_ == 16) {
         for (std::uint32_t f = 0; f < frames; ++f) {
           std::int16_t s;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace audio {
 
@@ -21,7 +22,14 @@ void SharedBuffer::release(Block* block) {
   }
 }
 
-SharedBuffer::SharedBuffer() : block_(new_block(0)) {}
+SharedBuffer::Block* SharedBuffer::empty_block() {
+  // Its own first reference is never released, so it is never deleted.
+  static constinit Block empty{1, nullptr, 0};
+  empty.count.fetch_add(1, std::memory_order_relaxed);
+  return &empty;
+}
+
+SharedBuffer::SharedBuffer() : block_(empty_block()) {}
 
 SharedBuffer::SharedBuffer(std::int32_t size) : block_(new_block(size)), size_(block_->capacity) {}
 
@@ -32,6 +40,21 @@ SharedBuffer::SharedBuffer(const void* bytes, std::int32_t size) : SharedBuffer(
 SharedBuffer::SharedBuffer(const SharedBuffer& other)
     : block_(other.block_), offset_(other.offset_), size_(other.size_) {
   block_->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+SharedBuffer::SharedBuffer(SharedBuffer&& other) noexcept
+    : block_(other.block_), offset_(other.offset_), size_(other.size_) {
+  other.block_ = empty_block();
+  other.offset_ = other.size_ = 0;
+}
+
+SharedBuffer& SharedBuffer::operator=(SharedBuffer&& other) noexcept {
+  if (this == &other) return *this;
+  release(block_);
+  block_ = std::exchange(other.block_, empty_block());
+  offset_ = std::exchange(other.offset_, 0);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
 }
 
 SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {

@@ -1,7 +1,8 @@
 #pragma once
 // A value sharing a reference-counted block of bytes: copying and slicing share the
-// block, writable() makes the bytes private first. A value always refers to a block; the
-// empty value refers to one of capacity 0.
+// block, writable() makes the bytes private first. A value always refers to a block; a
+// default-made value refers to one static block of capacity 0, so that the empty blocks
+// every pull starts from cost no allocation. Moving leaves the source such a value.
 //
 // Threads: the count is atomic, so values sharing one block may live on different threads;
 // one value is not to be used by two threads at once.
@@ -18,7 +19,9 @@ class SharedBuffer {
   // A new block holding a copy of the bytes.
   SharedBuffer(const void* bytes, std::int32_t size);
   SharedBuffer(const SharedBuffer& other);
+  SharedBuffer(SharedBuffer&& other) noexcept;
   SharedBuffer& operator=(const SharedBuffer& other);
+  SharedBuffer& operator=(SharedBuffer&& other) noexcept;
   ~SharedBuffer();
 
   // A value sharing the block, `offset` bytes further on; both are limited to this
@@ -42,6 +45,8 @@ class SharedBuffer {
     std::int32_t capacity;
   };
   static Block* new_block(std::int32_t capacity);
+  // The shared empty block, with one more reference taken.
+  static Block* empty_block();
   static void release(Block* block);
 
   Block* block_;

@@ -6,11 +6,9 @@
 
 namespace liba {
 
-CriticalSection::CriticalSection() : mutex_(std::make_unique<std::recursive_mutex>()) {}
-CriticalSection::~CriticalSection() = default;
-void CriticalSection::lock() { mutex_->lock(); }
-void CriticalSection::unlock() { mutex_->unlock(); }
-bool CriticalSection::try_lock() { return mutex_->try_lock(); }
+void CriticalSection::lock() { mutex_.lock(); }
+void CriticalSection::unlock() { mutex_.unlock(); }
+bool CriticalSection::try_lock() { return mutex_.try_lock(); }
 
 void Event::set() {
   // Notified under the lock: a waiter may destroy the event as soon as wait() returns.

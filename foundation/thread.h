@@ -14,14 +14,12 @@ namespace liba {
 // A lock that its owning thread may take again while holding it.
 class CriticalSection : Nocopy {
  public:
-  CriticalSection();
-  ~CriticalSection();
   void lock();
   void unlock();
   bool try_lock();
 
  private:
-  std::unique_ptr<std::recursive_mutex> mutex_;
+  std::recursive_mutex mutex_;
 };
 
 // Holds a CriticalSection for the lifetime of the scope.

@@ -97,9 +97,9 @@ void ControlScrollBar::set_position(std::int32_t value, bool force) {
   if (v != value_) {
     value_ = static_cast<std::int32_t>(v);
     raise_scroll();
-    set_rect(position(), size());
+    layout_buttons();  // the bar keeps its rectangle; only the thumb moves
   } else if (force) {
-    set_rect(position(), size());
+    layout_buttons();
   }
 }
 

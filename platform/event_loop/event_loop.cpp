@@ -39,7 +39,6 @@ bool EventLoop::post(const Message& message) {
   }
   posted_.notify_all();
   if (to_wake) to_wake->wake();
-  on_posted();
   return true;
 }
 

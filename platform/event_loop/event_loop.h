@@ -90,8 +90,6 @@ class EventLoop {
   // Backends: block until woken (notify_waiter) or until timeout_ms passed (negative:
   // no limit). Called with the queue lock released.
   virtual void wait_for_work(int timeout_ms);
-  // Called by post() after the message is queued.
-  virtual void on_posted() {}
   // Milliseconds until the earliest timer is due (0 when one is due); -1 without timers.
   int ms_to_next_timer() const;
 

@@ -130,9 +130,14 @@ struct FaceData {
     }
   }
 
+  // Between texts only: a text keeps references to its glyphs while it is laid out, so
+  // the cache may outgrow the limit by one text's characters before it is emptied.
+  void trim_cache() {
+    if (glyphs.size() >= glyph_cache_limit) glyphs.clear();
+  }
+
   const Glyph& glyph(char32_t c) {
     if (auto it = glyphs.find(c); it != glyphs.end()) return it->second;
-    if (glyphs.size() >= glyph_cache_limit) glyphs.clear();
     Glyph g;
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
       FT_GlyphSlot slot = face->glyph;
@@ -204,6 +209,7 @@ int FontFace::ascent() const { return data_->ascent; }
 int FontFace::line_height() const { return data_->ascent + data_->descent; }
 
 TextExtent FontFace::measure(std::u16string_view text) {
+  data_->trim_cache();
   long long width = 0;
   for_each_code_point(text, [&](char32_t c) { width += data_->glyph(c).advance; });
   return {static_cast<int>(std::min<long long>(width, 1 << 30)), line_height()};
@@ -214,6 +220,7 @@ Coverage FontFace::render(std::u16string_view text, int limit) {
     const Glyph* glyph;
     int x;
   };
+  data_->trim_cache();
   std::vector<Placed> placed;
   int pen = 0;
   for_each_code_point(text, [&](char32_t c) {

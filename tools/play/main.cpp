@@ -60,11 +60,6 @@ bool parse(int argc, char** argv, Options& o) {
   return !o.files.empty() && !(o.null && !o.out.empty());
 }
 
-double wall_seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +89,7 @@ int main(int argc, char** argv) {
   int status = 0;
   std::int64_t frames_total = 0;
   double audio_seconds = 0.0;
-  const double wall_start = wall_seconds();
+  const double wall_start = platform::sys::seconds_since_start();
   const double cpu_start = platform::sys::process_cpu_seconds();
 
   for (const std::string& file : options.files) {
@@ -125,7 +120,7 @@ int main(int argc, char** argv) {
     if (reader->sample_rate() > 0) audio_seconds += static_cast<double>(frames) / reader->sample_rate();
   }
 
-  const double wall = wall_seconds() - wall_start;
+  const double wall = platform::sys::seconds_since_start() - wall_start;
   const double cpu = platform::sys::process_cpu_seconds() - cpu_start;
   std::printf("frames played %lld (%.3f s of audio), wall %.3f s, CPU %.3f s, real-time factor %.1f\n",
               static_cast<long long>(frames_total), audio_seconds, wall, cpu,

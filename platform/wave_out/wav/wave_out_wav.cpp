@@ -80,9 +80,9 @@ void WaveOutWav::play(const WaveHeader& header) {
     data_bytes_ += std::fwrite(header.data, 1, header.length, file_);
     return;
   }
-  std::vector<std::uint8_t> scaled(header.data, header.data + header.length);
-  apply_gain(scaled.data(), scaled.size(), format(), volume());
-  data_bytes_ += std::fwrite(scaled.data(), 1, scaled.size(), file_);
+  scaled_.assign(header.data, header.data + header.length);
+  apply_gain(scaled_.data(), scaled_.size(), format(), volume());
+  data_bytes_ += std::fwrite(scaled_.data(), 1, scaled_.size(), file_);
 }
 
 void WaveOutWav::stop() {

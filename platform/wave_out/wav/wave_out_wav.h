@@ -6,6 +6,7 @@
 // open.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/wave_out/null/wave_out_null.h"
 
@@ -28,6 +29,7 @@ class WaveOutWav final : public WaveOutNull {
   std::FILE* file_ = nullptr;
   WaveFormat file_format_;
   std::uint64_t data_bytes_ = 0;
+  std::vector<std::uint8_t> scaled_;  // a scaled copy of the buffer played, reused
 };
 
 }  // namespace platform
