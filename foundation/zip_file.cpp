@@ -15,19 +15,14 @@ constexpr std::int64_t local_header_size = 30;
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
-ZipFile::ZipFile(std::u16string_view path) : file_(path, os::Read) {}
+ZipFile::ZipFile(std::u16string_view path) : file_(path, os::Read), archive_size_(file_.size()) {}
 
-std::uint32_t ZipFile::read_u32() {
-  unsigned char b[4];
-  if (file_.read(b, 4) != 4) return 0;
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+namespace {
+std::uint32_t u32_at(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
-
-std::uint16_t ZipFile::read_u16() {
-  unsigned char b[2];
-  if (file_.read(b, 2) != 2) return 0;
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
+std::uint16_t u16_at(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+}  // namespace
 
 void ZipFile::clear_entry() {
   position_ = 0;
@@ -39,18 +34,18 @@ std::u16string ZipFile::next_entry() {
   // Until an entry is accepted none is current, so a failed scan cannot leave reads
   // pointing at whatever the scan stopped on.
   clear_entry();
-  const std::int64_t archive_size = file_.size();
+  const std::int64_t archive_size = archive_size_;
   const std::int64_t header = next_header_;
   // Every length below comes from the file: each is checked against what the file holds
   // before it is used, so nothing is allocated or read beyond the archive.
   if (header + local_header_size > archive_size) return {};
-  if (!file_.seek(next_header_)) return {};
-  if (read_u32() != local_header_signature) return {};
-  if (file_.skip(14) != 14) return {};
-  const std::uint32_t compressed_size = read_u32();
-  const std::uint32_t uncompressed_size = read_u32();
-  const std::uint16_t name_length = read_u16();
-  const std::uint16_t extra_length = read_u16();
+  unsigned char h[local_header_size];
+  if (!file_.seek(next_header_) || file_.read(h, local_header_size) != local_header_size) return {};
+  if (u32_at(h) != local_header_signature) return {};
+  const std::uint32_t compressed_size = u32_at(h + 18);
+  const std::uint32_t uncompressed_size = u32_at(h + 22);
+  const std::uint16_t name_length = u16_at(h + 26);
+  const std::uint16_t extra_length = u16_at(h + 28);
 
   const std::int64_t name_offset = header + local_header_size;
   const std::int64_t data_offset = name_offset + name_length + extra_length;
@@ -78,12 +73,13 @@ std::u16string ZipFile::next_entry() {
 
 bool ZipFile::find(std::u16string_view name) {
   next_header_ = 0;
+  const std::u16string wanted = os::normalise_path(name);
   // next_header_ grows with every entry and is bounded by the archive's size, so the
   // scan ends.
   for (;;) {
     std::u16string entry = next_entry();
     if (entry.empty()) return false;
-    if (os::same_path(entry, name)) return true;
+    if (os::normalise_path(entry) == wanted) return true;
   }
 }
 

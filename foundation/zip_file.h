@@ -46,11 +46,10 @@ class ZipFile : public ResourceReaderWriterBase, Nocopy {
   std::int32_t write(const void* buffer, std::int32_t count) override { return 0; }
 
  private:
-  std::uint32_t read_u32();
-  std::uint16_t read_u16();
   void clear_entry();
 
   os::File file_;
+  const std::int64_t archive_size_;  // fixed: the archive is read-only
   std::int32_t next_header_ = 0;
   std::int32_t position_ = 0;
   std::int32_t data_offset_ = 0;

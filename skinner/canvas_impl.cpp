@@ -56,7 +56,12 @@ void CanvasImpl::draw_picture(const Picture& picture, Point position, Point size
 void CanvasImpl::draw_text(const Font& font, std::u16string_view text, Color colour, Point position, Point size,
                            int horizontal, int vertical) {
   if (!font.has_rep() || text.empty()) return;
-  const Point start = aligned(position, size, font.measure_text(text), horizontal, vertical);
+  draw_measured_text(font, text, font.measure_text(text), colour, position, size, horizontal, vertical);
+}
+
+void CanvasImpl::draw_measured_text(const Font& font, std::u16string_view text, Point extent, Color colour,
+                                    Point position, Point size, int horizontal, int vertical) {
+  const Point start = aligned(position, size, extent, horizontal, vertical);
   const PixelRect area = PixelRect::from_position_size(position.x, position.y, size.x, size.y).intersect(clip());
   if (area.empty()) return;
   font.rep()->draw(bitmap_, area, start.x, start.y, text, colour.argb());
@@ -64,9 +69,10 @@ void CanvasImpl::draw_text(const Font& font, std::u16string_view text, Color col
 
 void CanvasImpl::draw_text_ellipsis(const Font& font, std::u16string_view text, Color colour, Point position,
                                     Point size, int horizontal, int vertical) {
-  if (!font.has_rep()) return;
-  if (text.empty() || font.measure_text(text).x < size.x) {
-    draw_text(font, text, colour, position, size, horizontal, vertical);
+  if (!font.has_rep() || text.empty()) return;
+  // The text is measured once: a line that fits is drawn with that extent.
+  if (const Point extent = font.measure_text(text); extent.x < size.x) {
+    draw_measured_text(font, text, extent, colour, position, size, horizontal, vertical);
     return;
   }
   const std::int32_t ellipsis_width = font.measure_text(std::u16string_view(&ellipsis, 1)).x;

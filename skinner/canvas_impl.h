@@ -53,6 +53,10 @@ class CanvasImpl : liba::Nocopy {
   Bitmap& bitmap() { return bitmap_; }
 
  private:
+  // draw_text for a text whose extent is known.
+  void draw_measured_text(const Font& font, std::u16string_view text, Point extent, Color colour, Point position,
+                          Point size, int horizontal, int vertical);
+
   Bitmap& bitmap_;
   std::vector<PixelRect> clips_;
   Cursor cursor_ = Cursor::none;
