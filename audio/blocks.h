@@ -26,9 +26,6 @@ struct PCMData {
     std::int32_t f = frame_bytes();
     return f ? data.size() / f : 0;
   }
-  bool same_format(const PCMData& o) const {
-    return channels == o.channels && bits_per_sample == o.bits_per_sample && sample_rate == o.sample_rate;
-  }
 };
 
 // Whole Microsoft ADPCM blocks of block_align bytes.

@@ -16,7 +16,6 @@ class ErrorBase {
   const std::vector<std::u16string>& errors() const { return errors_; }
 
  protected:
-  void clear_errors() { errors_.clear(); }
 
  private:
   std::vector<std::u16string> errors_;

@@ -52,14 +52,6 @@ class ControlProgressBase : public Control {
   bool dragging_ = false;
 };
 
-// The skin's "Orientation": the direction in which the filled part grows.
-enum class ProgressOrientation : std::int32_t {
-  top_to_bottom = 0,
-  right_to_left = 1,
-  bottom_to_top = 2,
-  left_to_right = 3,
-};
-
 // The bar with its direction, fill picture ("Progress") and thumb length ("TrackSize").
 class ControlProgress : public ControlProgressBase {
  public:

@@ -194,7 +194,6 @@ void ControlScrollBar::layout_buttons() {
   const std::int64_t after = std::max<std::int64_t>(static_cast<std::int64_t>(free * (1.0 - pf - gf)), 0);
   page_after_.set_rect(make(y + h - max_length - after, x), make(after, w));
   track_.set_rect(make(track_start, x), make(y + h - max_length - after - track_start, w));
-  track_size_ = track_.size();
 }
 
 }  // namespace skinner

@@ -103,7 +103,6 @@ class ControlScrollBar : public ControlPanel {
 
   Point min_button_size_;
   Point max_button_size_;
-  Point track_size_;
   Button min_button_;
   Button max_button_;
   Button page_before_;

@@ -142,7 +142,6 @@ void Form::place() {
   place_axis(start_position_y_, design.y, own.y, area.origin.y, area.size.y, outer_origin.y, outer_size.y, position.y,
              size.y);
   impl_->window().move(position, size);
-  first_placement_ = false;
 }
 
 bool Form::can_close() { return true; }

@@ -82,7 +82,6 @@ class Form : private FormImplHolder, public Container, public Refreshable {
   std::int32_t start_position() const { return start_position_; }
   std::int32_t start_position_x() const { return start_position_x_; }
   std::int32_t start_position_y() const { return start_position_y_; }
-  bool first_placement() const { return first_placement_; }
   FormImpl& impl() { return *impl_; }
   const FormImpl& impl() const { return *impl_; }
 
@@ -103,7 +102,6 @@ class Form : private FormImplHolder, public Container, public Refreshable {
   std::int32_t start_position_ = 0;
   std::int32_t start_position_x_ = 0;
   std::int32_t start_position_y_ = 0;
-  bool first_placement_ = true;
 };
 
 }  // namespace skinner

@@ -68,7 +68,6 @@ class FormWindow final : platform::MessageHandler {
   // Adds a rectangle (client coordinates) to the update region and asks the screen for a
   // paint.
   void invalidate(const PixelRect& area);
-  const PixelRect& update_region() const { return update_; }
   // Sends msg::paint when there is something to update; returns the screen area that
   // changed (empty when nothing did).
   PixelRect paint();

@@ -31,7 +31,4 @@ enum class Key : std::int32_t {
   digit_9 = 55,
 };
 
-constexpr Key letter_key(char upper) { return static_cast<Key>(20 + (upper - 'A')); }
-constexpr Key digit_key(int digit) { return static_cast<Key>(46 + digit); }
-
 }  // namespace skinner

@@ -82,7 +82,6 @@ class Properties {
   int scale() const { return impl_->scale(); }
   PropertiesImpl& impl() { return *impl_; }
   const PropertiesImpl& impl() const { return *impl_; }
-  const liba::StringTranslator& language() const { return *language_; }
 
  private:
   DeviceKind device_;

@@ -92,7 +92,6 @@ class PropertiesImpl : public liba::StringTranslator {
   // with the kind.
   const std::u16string& choice_text() const { return choice_text_; }
   const std::vector<Picture>& pictures() const { return pictures_; }
-  const std::vector<Font>& fonts() const { return fonts_; }
   const blob::SkinBlob& blob() const { return blob_; }
 
  private:

@@ -29,7 +29,6 @@ SkinFile read_skin_file(std::u16string_view path) {
       if (!os::same_path(os::path_extension(name), u"skin")) continue;
       // The reader has checked that the entry's data lies inside the archive, so its
       // size is no larger than the file.
-      result.from_archive = true;
       result.bytes.resize(static_cast<std::size_t>(zip.size()));
       result.status = read_all(zip, result.bytes) ? SkinFile::Status::loaded : SkinFile::Status::short_archive_entry;
       return result;

@@ -18,7 +18,6 @@ struct SkinFile {
   };
   std::vector<std::uint8_t> bytes;
   Status status = Status::missing;
-  bool from_archive = false;
 };
 
 SkinFile read_skin_file(std::u16string_view path);

@@ -45,7 +45,6 @@ class DirectoryReader {
   DirectoryReader(const DirectoryReader&) = delete;
   DirectoryReader& operator=(const DirectoryReader&) = delete;
 
-  bool is_open() const { return dir_ != nullptr; }
   // The next entry's name; is_directory follows symbolic links. False at the end.
   bool next(std::string& name, bool& is_directory);
 

@@ -21,7 +21,6 @@ class InstanceLock {
   // file cannot be made (no private runtime folder).
   bool acquire(const std::string& name);
   void release();
-  bool held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
@@ -49,7 +48,6 @@ class InstanceChannel {
   // made.
   bool listen(const std::string& name, Receiver receiver);
   void stop();
-  bool listening() const { return listen_fd_ >= 0; }
 
  private:
   void serve();
