@@ -1,7 +1,6 @@
 #include "audio/decoder_adpcm.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -15,16 +14,6 @@ constexpr std::int32_t adaptation_table[16] = {230, 230, 230, 230, 307, 409, 512
                                                768, 614, 512, 409, 307, 230, 230, 230};
 
 std::int16_t read_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
-
-void write_s16(std::uint8_t* p, std::int32_t v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::int16_t s = static_cast<std::int16_t>(v);
-    std::memcpy(p, &s, 2);  // one store
-  } else {
-    p[0] = static_cast<std::uint8_t>(v & 0xFF);
-    p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-  }
-}
 
 // The step arithmetic is 64-bit and the step is kept within 32 bits: a hostile block can
 // make it grow threefold per sample, which real encoders never do.
@@ -51,16 +40,16 @@ void decode_stereo_nibbles(const std::uint8_t* p, std::int32_t bytes, ChannelSta
                            std::uint8_t* o) {
   for (std::int32_t i = 0; i < bytes; ++i, o += 4) {
     const std::uint8_t byte = p[i];
-    write_s16(o, left.next(byte >> 4));
-    write_s16(o + 2, right.next(byte & 0x0F));
+    store_s16(o, left.next(byte >> 4));
+    store_s16(o + 2, right.next(byte & 0x0F));
   }
 }
 
 void decode_mono_nibbles(const std::uint8_t* p, std::int32_t bytes, ChannelState state, std::uint8_t* o) {
   for (std::int32_t i = 0; i < bytes; ++i, o += 4) {
     const std::uint8_t byte = p[i];
-    write_s16(o, state.next(byte >> 4));
-    write_s16(o + 2, state.next(byte & 0x0F));
+    store_s16(o, state.next(byte >> 4));
+    store_s16(o + 2, state.next(byte & 0x0F));
   }
 }
 
@@ -85,8 +74,8 @@ bool decode_block(const std::uint8_t* in, std::int32_t channels, std::int32_t sp
 
   // The block starts with both header samples, the older first.
   std::uint8_t* o = out;
-  for (std::int32_t c = 0; c < channels; ++c, o += 2) write_s16(o, state[c].sample2);
-  for (std::int32_t c = 0; c < channels; ++c, o += 2) write_s16(o, state[c].sample1);
+  for (std::int32_t c = 0; c < channels; ++c, o += 2) store_s16(o, state[c].sample2);
+  for (std::int32_t c = 0; c < channels; ++c, o += 2) store_s16(o, state[c].sample1);
 
   // Then one nibble per sample, high nibble first; in stereo a byte is one frame, left
   // in the high nibble.

@@ -46,8 +46,8 @@ void DecoderGSM::decode(PCMData& out, const GSMData& in) {
       gsm_decode(codec_->state, src + b * block_bytes + half * second_frame, samples);
       std::uint8_t* o = dst + (b * 2 + half) * frame_samples * 2;
       for (gsm_signal s : samples) {
-        *o++ = static_cast<std::uint8_t>(s & 0xFF);
-        *o++ = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+        store_s16(o, s);
+        o += 2;
       }
     }
   }

@@ -104,11 +104,7 @@ PCMData& DecoderMPC::get(PCMData& out, int frames) {
     if (n == 0) continue;
     SharedBuffer pcm(channels_ * n * 2);
     std::uint8_t* o = pcm.writable();
-    for (std::int32_t i = 0; i < channels_ * n; ++i) {
-      const std::int16_t s = to_pcm16(library_->samples[i]);
-      *o++ = static_cast<std::uint8_t>(s & 0xFF);
-      *o++ = static_cast<std::uint8_t>((s >> 8) & 0xFF);
-    }
+    for (std::int32_t i = 0; i < channels_ * n; ++i, o += 2) store_s16(o, to_pcm16(library_->samples[i]));
     pending_.data = pcm;
     pending_.channels = channels_;
     pending_.bits_per_sample = 16;

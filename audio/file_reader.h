@@ -5,9 +5,19 @@
 //
 // Threads: every reader guards its state with its own lock, so these may be called from
 // the GUI thread while the player thread pulls data.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace audio {
+
+// A position computed in doubles, held to the 32-bit range; NaN gives 0. The readers'
+// to_position conversions take any seconds a caller passes.
+inline std::int32_t saturate_to_int32(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
+}
 
 class FileReader {
  public:

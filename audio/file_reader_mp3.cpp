@@ -9,11 +9,6 @@ namespace audio {
 
 namespace {
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
-
-std::int32_t saturate(double v) {
-  if (!(v == v)) return 0;  // NaN
-  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
-}
 }  // namespace
 
 FileReaderMP3::FileReaderMP3(std::u16string_view path) : file_(path, os::Read), buffer_(buffer_bytes, 0) {
@@ -141,7 +136,7 @@ std::int32_t FileReaderMP3::bitrate() {
 
 std::int32_t FileReaderMP3::to_position(double seconds) {
   liba::Lock hold(lock_);
-  return saturate(std::trunc(first_.bitrate * seconds * 125));
+  return saturate_to_int32(std::trunc(first_.bitrate * seconds * 125));
 }
 
 double FileReaderMP3::to_seconds(std::int32_t bytes) {

@@ -87,7 +87,7 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
     liba::Lock hold(lock);
     const std::uint32_t spb = samples_per_block();
     if (spb == 0) return 0;
-    return saturate(std::trunc(info().sample_rate * seconds / spb));
+    return saturate_to_int32(std::trunc(info().sample_rate * seconds / spb));
   }
 
   double to_seconds(std::int32_t blocks) override {
@@ -128,12 +128,6 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
   void move_to(std::int64_t block) {
     const std::int64_t offset = info().data_offset + block * info().block_align;
     file.seek(static_cast<std::int32_t>(std::min<std::int64_t>(offset, std::numeric_limits<std::int32_t>::max())));
-  }
-
-  static std::int32_t saturate(double v) {
-    if (!(v == v)) return 0;  // NaN
-    return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min(),
-                                                        std::numeric_limits<std::int32_t>::max()));
   }
 
   const int feed_blocks_;

@@ -52,9 +52,7 @@ void FileReaderWAVPCM::set_position(std::int32_t bytes) {
 std::int32_t FileReaderWAVPCM::to_position(double seconds) {
   liba::Lock hold(lock);
   double frames = std::trunc(info_.sample_rate * seconds);
-  double bytes = frames * info_.block_align;
-  if (!(bytes == bytes)) return 0;  // NaN
-  return static_cast<std::int32_t>(std::clamp<double>(bytes, -int32_max - 1.0, int32_max));
+  return saturate_to_int32(frames * info_.block_align);
 }
 
 double FileReaderWAVPCM::to_seconds(std::int32_t bytes) {

@@ -27,9 +27,7 @@ std::int32_t LibraryDecoderPCM::bitrate() {
 
 std::int32_t LibraryDecoderPCM::to_position(double seconds) {
   liba::Lock hold(lock_);
-  const double v = std::trunc(rate_ * seconds);
-  if (!(v == v)) return 0;  // NaN
-  return static_cast<std::int32_t>(std::clamp<double>(v, -int32_max - 1.0, static_cast<double>(int32_max)));
+  return saturate_to_int32(std::trunc(rate_ * seconds));
 }
 
 double LibraryDecoderPCM::to_seconds(std::int32_t frames) {

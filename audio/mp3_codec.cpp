@@ -3,8 +3,8 @@
 #include <mad.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "audio/blocks.h"
 
 namespace audio {
 
@@ -32,9 +32,8 @@ namespace {
 // Writes sample value s as `Bytes` little-endian bytes (8-bit output is unsigned).
 template <int Bytes>
 void put_sample(std::uint8_t* p, std::int32_t s) {
-  if constexpr (Bytes == 2 && std::endian::native == std::endian::little) {
-    const std::int16_t v = static_cast<std::int16_t>(s);
-    std::memcpy(p, &v, 2);
+  if constexpr (Bytes == 2) {
+    store_s16(p, s);
   } else if constexpr (Bytes == 1) {
     p[0] = static_cast<std::uint8_t>(s + 128);
   } else if constexpr (Bytes == 4) {

@@ -3,10 +3,19 @@
 // one; decoded pictures are held in them.
 //
 // Threads: one owner at a time.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace skinner {
+
+// Skin values may be anything a 32-bit integer holds: geometry is summed in 64 bits and
+// held to the 32-bit range when stored.
+inline std::int32_t clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 // A rectangle of pixels, right and bottom exclusive. Empty when right <= left or
 // bottom <= top.

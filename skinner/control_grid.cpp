@@ -5,16 +5,12 @@
 
 #include "foundation/log.h"
 #include "platform/display/display.h"
+#include "skinner/bitmap.h"
 #include "skinner/canvas_impl.h"
 
 namespace skinner {
 
 namespace {
-
-std::int32_t clamp32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
-}
 
 // Seconds the action key is held before the current cell's context is raised.
 constexpr double hold_seconds = 0.5;

@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "skinner/bitmap.h"
+
 namespace skinner {
-
-namespace {
-
-std::int32_t clamp32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
 
 ControlPanelAutoScroll::ControlPanelAutoScroll(Container& parent, std::u16string_view name, SkinBinding binding)
     : ControlPanel(parent, name, binding),

@@ -4,18 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "skinner/bitmap.h"
 #include "skinner/look.h"
 
 namespace skinner {
 
 namespace {
-
-// Skin values may be anything a 32-bit integer holds: sums and products are taken in 64
-// bits or doubles and held to the 32-bit range when stored.
-std::int32_t clamp32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
-}
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 

@@ -50,7 +50,9 @@ TEST(DisplayPng, ScreenshotsDecodeToTheSamePixels) {
       EXPECT_EQ(ours.pixels(), pixels) << "kind " << kind << " " << w << "x" << h;
       int lw = 0, lh = 0;
       EXPECT_EQ(decode_with_libpng(png, lw, lh), pixels);
-      if (kind == 0 && w == 240) EXPECT_LT(png.size(), 4000u);  // flat art shrinks
+      if (kind == 0 && w == 240) {
+        EXPECT_LT(png.size(), 4000u);  // flat art shrinks
+      }
     }
   }
   // A stride wider than the row, and the alpha byte dropped.

@@ -37,7 +37,9 @@ TEST(FontDescription, Parsing) {
   for (const Case& c : cases) {
     const std::optional<FontDescription> got = skinner::parse_font_description(c.text);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << std::string(c.text.begin(), c.text.end());
-    if (got) EXPECT_EQ(*got, *c.want) << std::string(c.text.begin(), c.text.end());
+    if (got) {
+      EXPECT_EQ(*got, *c.want) << std::string(c.text.begin(), c.text.end());
+    }
   }
 }
 
