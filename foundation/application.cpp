@@ -11,24 +11,6 @@ Application* the_instance = nullptr;
 
 constexpr std::size_t max_class_name = 38;
 
-std::string to_utf16le_bytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
-std::u16string from_utf16le_bytes(const std::string& bytes) {
-  std::u16string text(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  return text;
-}
-
 void log_step(int step) {
   liba::log() << platform::sys::tick_count_ms() << u" Application::~Application " << step << u"\n";
 }
@@ -65,14 +47,14 @@ bool Application::find_previous_instance(std::u16string_view command_line) {
   const std::string name = liba::utf16_to_utf8(class_name_);
   if (!lock_.acquire(name)) return false;  // no private runtime folder: we are the only copy
   command_line_ = command_line;
-  previous_found_ = platform::InstanceChannel::send(name, to_utf16le_bytes(command_line_));
+  previous_found_ = platform::InstanceChannel::send(name, liba::utf16le_bytes(command_line_));
   if (!previous_found_) {
     // We are the first copy: later copies hand their command lines to us. They connect
     // only after we release the lock, so none is lost while we start.
     channel_.listen(name, [this](std::string bytes) {
       {
         std::lock_guard lock(received_mutex_);
-        received_.push_back(from_utf16le_bytes(bytes));
+        received_.push_back(liba::from_utf16le_bytes(bytes));
       }
       loop_->post(platform::Message{target_, platform::msg::copy_data, 0, 0});
     });

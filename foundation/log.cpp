@@ -81,12 +81,7 @@ TextOStreamFile::TextOStreamFile(std::u16string_view path) : file_(path, Write) 
 }
 
 void TextOStreamFile::write(const char16_t* first, const char16_t* last) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(last - first) * 2);
-  for (const char16_t* p = first; p != last; ++p) {
-    bytes.push_back(static_cast<char>(*p & 0xFF));
-    bytes.push_back(static_cast<char>(*p >> 8));
-  }
+  const std::string bytes = liba::utf16le_bytes(std::u16string_view(first, static_cast<std::size_t>(last - first)));
   file_.write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 

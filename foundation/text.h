@@ -13,6 +13,9 @@ std::u16string utf8_to_utf16(std::string_view utf8);  // invalid sequences becom
 std::string utf16_to_utf8(std::u16string_view utf16);  // lone surrogates become U+FFFD
 bool is_valid_utf8(std::string_view bytes);
 std::u16string windows1252_to_utf16(std::string_view bytes);
+// UTF-16 units as bytes, low byte first, and back (a trailing odd byte is dropped).
+std::string utf16le_bytes(std::u16string_view text);
+std::u16string from_utf16le_bytes(std::string_view bytes);
 // The rule for narrow text from outside: UTF-8 when valid, else Windows-1252.
 std::u16string narrow_to_wide(std::string_view bytes);
 

@@ -14,12 +14,7 @@ bool is_language_space(char16_t c) {
 std::u16string decode_language_bytes(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes.size() % 2 == 0 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2 - 1);
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return text;
+    return from_utf16le_bytes(bytes.substr(2));
   }
   // A UTF-8 byte-order mark is not part of the first key.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF" && is_valid_utf8(bytes)) bytes.remove_prefix(3);

@@ -52,8 +52,11 @@ TEST(Paths, ExpandMacros) {
   ASSERT_EQ(count, 9u);
   EXPECT_EQ(macros[0].name, u"%app_full_name%");
   EXPECT_EQ(macros[8].name, u"%program_files%");
-  for (std::size_t i = 0; i < count; ++i)
-    if (i != 2) EXPECT_EQ(macros[i].value.substr(0, 1), u"\\") << liba::utf16_to_utf8(macros[i].name);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 2) {
+      EXPECT_EQ(macros[i].value.substr(0, 1), u"\\") << liba::utf16_to_utf8(macros[i].name);
+    }
+  }
 
   // At the system's boundary the separators are '/' again.
   EXPECT_EQ(native_path(u"%app_path%\\a/b"), p.native_dir + "/a/b");
