@@ -27,12 +27,6 @@ std::array<Span, 3> layout_axis(std::int64_t p1, std::int64_t p2, std::int64_t p
           Span{p4 - last, last, start + length - last, last, false}};
 }
 
-enum class Mode {
-  copy,       // plain copy onto the canvas
-  hard_mask,  // keep the target where the mask is black
-  raw,        // into a scratch buffer, no mask: the alpha path lays out colour and mask apart
-};
-
 std::int64_t map_coordinate(const Span& span, std::int64_t d, bool stretch) {
   if (!span.middle) return span.src + d;
   if (stretch) return span.src + d * span.src_len / span.dst_len;
@@ -41,8 +35,9 @@ std::int64_t map_coordinate(const Span& span, std::int64_t d, bool stretch) {
 
 constexpr std::uint32_t rgb_mask = 0x00FFFFFFu;
 
+// With a mask, the target keeps its pixels where the mask is black (a hard mask).
 void draw_cell(Bitmap& target, const PixelRect& clip, const Bitmap& colour, const Bitmap* mask, const Span& sx,
-               const Span& sy, bool stretch, int scale, Mode mode) {
+               const Span& sy, bool stretch, int scale) {
   if (sx.dst_len <= 0 || sy.dst_len <= 0 || sx.src_len <= 0 || sy.src_len <= 0) return;
   const PixelRect rect = PixelRect::from_position_size(sx.dst, sy.dst, sx.dst_len, sy.dst_len).intersect(clip);
   if (rect.empty()) return;
@@ -52,7 +47,7 @@ void draw_cell(Bitmap& target, const PixelRect& clip, const Bitmap& colour, cons
   if ((sx.middle || sy.middle) && sx.src_len == scale && sy.src_len == scale) {
     if (sx.src < 0 || sy.src < 0 || sx.src >= colour.width() || sy.src >= colour.height()) return;
     const int x0 = static_cast<int>(sx.src), y0 = static_cast<int>(sy.src);
-    if (mode == Mode::hard_mask && (mask->pixel(x0, y0) & rgb_mask) != rgb_mask) return;
+    if (mask && (mask->pixel(x0, y0) & rgb_mask) != rgb_mask) return;
     target.fill(rect, colour.pixel(x0, y0));
     return;
   }
@@ -67,7 +62,7 @@ void draw_cell(Bitmap& target, const PixelRect& clip, const Bitmap& colour, cons
     if (s < 0 || s >= colour.height()) continue;
     const std::uint32_t* from = colour.row(static_cast<int>(s));
     std::uint32_t* to = target.row(y) + rect.left;
-    if (mode == Mode::hard_mask) {
+    if (mask) {
       const std::uint32_t* m = mask->row(static_cast<int>(s));
       for (std::size_t i = 0; i < xs.size(); ++i)
         if (xs[i] >= 0 && (m[xs[i]] & rgb_mask) != 0) to[i] = from[xs[i]];
@@ -79,12 +74,12 @@ void draw_cell(Bitmap& target, const PixelRect& clip, const Bitmap& colour, cons
 }
 
 void layout(Bitmap& target, const PixelRect& clip, const Bitmap& colour, const Bitmap* mask,
-            const NinePartSource& source, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, Mode mode) {
+            const NinePartSource& source, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
   const auto xs = layout_axis(source.p1.x, source.p2.x, source.p3.x, source.p4.x, x, w);
   const auto ys = layout_axis(source.p1.y, source.p2.y, source.p3.y, source.p4.y, y, h);
   const bool stretch = source.fill_mode != 0;
   for (const Span& sy : ys)
-    for (const Span& sx : xs) draw_cell(target, clip, colour, mask, sx, sy, stretch, source.scale, mode);
+    for (const Span& sx : xs) draw_cell(target, clip, colour, mask, sx, sy, stretch, source.scale);
 }
 
 }  // namespace
@@ -123,12 +118,11 @@ void draw_nine_part(Bitmap& target, const PixelRect& clip, const NinePartSource&
   const bool mask_fits = source.mask && source.mask->width() == source.colour->width() &&
                          source.mask->height() == source.colour->height();
   if (!mask_fits) {
-    layout(target, visible, *source.colour, nullptr, source, position.x, position.y, size.x, size.y, Mode::copy);
+    layout(target, visible, *source.colour, nullptr, source, position.x, position.y, size.x, size.y);
     return;
   }
   if (!source.alpha) {
-    layout(target, visible, *source.colour, source.mask, source, position.x, position.y, size.x, size.y,
-           Mode::hard_mask);
+    layout(target, visible, *source.colour, source.mask, source, position.x, position.y, size.x, size.y);
     return;
   }
 
@@ -143,8 +137,8 @@ void draw_nine_part(Bitmap& target, const PixelRect& clip, const NinePartSource&
     colour.fill(band, 0);
     alpha.fill(band, 0);
     const std::int64_t x = std::int64_t{position.x} - visible.left, y = std::int64_t{position.y} - top;
-    layout(colour, band, *source.colour, nullptr, source, x, y, size.x, size.y, Mode::raw);
-    layout(alpha, band, *source.mask, nullptr, source, x, y, size.x, size.y, Mode::raw);
+    layout(colour, band, *source.colour, nullptr, source, x, y, size.x, size.y);
+    layout(alpha, band, *source.mask, nullptr, source, x, y, size.x, size.y);
     for (int row = 0; row < rows; ++row) {
       const std::uint32_t* c = colour.row(row);
       const std::uint32_t* a = alpha.row(row);

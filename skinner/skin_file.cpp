@@ -7,16 +7,11 @@
 namespace skinner {
 namespace {
 
-// Reads until the buffer is full or the source gives nothing more.
+// The file and archive readers already read until the count is reached or the data ends.
 template <class Source>
 bool read_all(Source& source, std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::int32_t n = source.read(bytes.data() + done, static_cast<std::int32_t>(bytes.size() - done));
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  return source.read(bytes.data(), size) == size;
 }
 
 }  // namespace

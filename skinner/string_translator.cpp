@@ -16,13 +16,7 @@ bool StringTranslator::load(std::u16string_view path) {
   if (!file.is_ok()) return false;
   // The whole file is read; a short read keeps what arrived.
   std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::int32_t n = file.read(bytes.data() + done, static_cast<std::int32_t>(bytes.size() - done));
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
+  bytes.resize(static_cast<std::size_t>(file.read(bytes.data(), static_cast<std::int32_t>(bytes.size()))));
   parse_language_text(decode_language_bytes(bytes), [this](std::u16string_view key, std::u16string_view value) {
     table_.insert_or_assign(std::u16string(key), std::u16string(value));
   });
