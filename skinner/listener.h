@@ -66,6 +66,11 @@ class Listener {
  protected:
   // Where the defaults pass notifications on; null ends the chain.
   virtual Listener* next_listener() = 0;
+
+ private:
+  // Calls `entry` on the next listener up the chain; false at its end.
+  template <class... Params, class... Args>
+  bool pass_on(bool (Listener::*entry)(Params...), Args&&... args);
 };
 
 }  // namespace skinner
