@@ -1,6 +1,5 @@
 #include "platform/display_power/display_power.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/file_system/file_system.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -85,11 +85,10 @@ class WindowPower final : public DisplayPower {
 
 std::unique_ptr<DisplayPower> make_display_power_backlight(const std::string& backlight_root) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(backlight_root.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    closedir(dir);
-  }
+  fs::DirectoryReader folder(backlight_root);
+  std::string name;
+  for (bool is_directory; folder.next(name, is_directory);)
+    if (name[0] != '.') names.push_back(name);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string folder = backlight_root + "/" + name;
