@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "skinner/bitmap.h"
-#include "skinner/nine_part.h"
+#include "skinner/graphics/bitmap.h"
+#include "skinner/graphics/nine_part.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "bench/form_bench_support.h"
 #include "platform/display/headless/display_headless.h"
 #include "platform/event_loop/headless/event_loop_headless.h"
-#include "skinner/control_button_base.h"
-#include "skinner/device_screen.h"
-#include "skinner/form.h"
-#include "skinner/properties.h"
+#include "skinner/controls/control_button_base.h"
+#include "skinner/forms/device_screen.h"
+#include "skinner/forms/form.h"
+#include "skinner/skin/properties.h"
 
 namespace {
 

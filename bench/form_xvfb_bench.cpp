@@ -24,10 +24,10 @@
 #include "platform/display/sdl/display_sdl.h"
 #include "platform/event_loop/event_loop.h"
 #include "platform/system/system.h"
-#include "skinner/device_screen.h"
-#include "skinner/form.h"
-#include "skinner/power_manager.h"
-#include "skinner/properties.h"
+#include "skinner/forms/device_screen.h"
+#include "skinner/forms/form.h"
+#include "skinner/forms/power_manager.h"
+#include "skinner/skin/properties.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "skinner/png_decoder.h"
-#include "tests/skinner/png_reference.h"
+#include "skinner/graphics/png_decoder.h"
+#include "tests/skinner/graphics/png_reference.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "foundation/paths.h"
-#include "skinner/properties.h"
-#include "skinner/skin_blob.h"
-#include "skinner/skin_blob_writer.h"
+#include "skinner/skin/properties.h"
+#include "skinner/skin/skin_blob.h"
+#include "skinner/skin/skin_blob_writer.h"
 
 // Heap accounting for the load figure: every C++ allocation is counted. The replacement
 // operators pair malloc and free through a size header, which GCC cannot see.

@@ -12,8 +12,8 @@
 
 #include "foundation/paths.h"
 #include "fuzz/input_file.h"
-#include "skinner/language_file.h"
-#include "skinner/string_translator.h"
+#include "skinner/skin/language_file.h"
+#include "skinner/skin/string_translator.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "skinner/inflate.h"
-#include "skinner/png_decoder.h"
+#include "skinner/graphics/inflate.h"
+#include "skinner/graphics/png_decoder.h"
 
 namespace {
 

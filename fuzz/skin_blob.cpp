@@ -14,10 +14,10 @@
 
 #include "foundation/paths.h"
 #include "fuzz/input_file.h"
-#include "skinner/properties_impl.h"
-#include "skinner/skin_blob.h"
-#include "skinner/skin_blob_reader.h"
-#include "skinner/skin_blob_writer.h"
+#include "skinner/skin/properties_impl.h"
+#include "skinner/skin/skin_blob.h"
+#include "skinner/skin/skin_blob_reader.h"
+#include "skinner/skin/skin_blob_writer.h"
 
 namespace {
 

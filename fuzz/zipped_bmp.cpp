@@ -11,10 +11,10 @@
 #include "foundation/paths.h"
 #include "foundation/zip_file.h"
 #include "fuzz/input_file.h"
-#include "skinner/bitmap.h"
-#include "skinner/canvas_impl.h"
-#include "skinner/picture.h"
-#include "skinner/zipped_image.h"
+#include "skinner/graphics/bitmap.h"
+#include "skinner/graphics/canvas_impl.h"
+#include "skinner/graphics/picture.h"
+#include "skinner/graphics/zipped_image.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "skinner/properties.h"
+#include "skinner/skin/properties.h"
 #include "tests/support/test_support.h"
 #include "tools/skin/skin_tool.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "skinner/container.h"
-#include "skinner/form_services.h"
+#include "skinner/controls/container.h"
+#include "skinner/controls/form_services.h"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/text.h"
 #include "foundation/zip_file.h"
-#include "skinner/properties_impl.h"
+#include "skinner/skin/properties_impl.h"
 #include "tests/support/test_support.h"
 #include "tools/skin/zip_writer.h"
 

@@ -6,11 +6,11 @@
 #include "foundation/text.h"
 #include "platform/display/headless/display_headless.h"
 #include "platform/event_loop/headless/event_loop_headless.h"
-#include "skinner/device_screen.h"
-#include "skinner/form.h"
-#include "skinner/properties.h"
-#include "skinner/skin_blob.h"
-#include "skinner/skin_file.h"
+#include "skinner/forms/device_screen.h"
+#include "skinner/forms/form.h"
+#include "skinner/skin/properties.h"
+#include "skinner/skin/skin_blob.h"
+#include "skinner/skin/skin_file.h"
 
 namespace skintool {
 namespace {

@@ -16,7 +16,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/text.h"
-#include "skinner/skin_blob.h"
+#include "skinner/skin/skin_blob.h"
 
 namespace skintool {
 namespace {

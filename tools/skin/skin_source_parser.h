@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "skinner/skin_model.h"
+#include "skinner/skin/skin_model.h"
 
 namespace skintool {
 

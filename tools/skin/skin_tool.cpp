@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "foundation/paths.h"
-#include "skinner/skin_blob.h"
-#include "skinner/skin_blob_reader.h"
-#include "skinner/skin_blob_writer.h"
-#include "skinner/skin_file.h"
+#include "skinner/skin/skin_blob.h"
+#include "skinner/skin/skin_blob_reader.h"
+#include "skinner/skin/skin_blob_writer.h"
+#include "skinner/skin/skin_file.h"
 #include "tools/skin/skin_source_parser.h"
 #include "tools/skin/render_command.h"
 #include "tools/skin/skin_source_writer.h"

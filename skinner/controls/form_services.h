@@ -1,0 +1,38 @@
+#pragma once
+// What controls and containers need from the form they live on: repaints, timers,
+// modifier keys, the cursor, the input panel and message boxes.
+//
+// Threads: main thread only.
+#include <cstdint>
+#include <string_view>
+
+#include "skinner/graphics/cursor.h"
+#include "skinner/controls/key.h"
+#include "skinner/graphics/point.h"
+
+namespace skinner {
+
+class Form;
+
+class FormServices {
+ public:
+  virtual ~FormServices() = default;
+
+  // Adds the rectangle (form coordinates) to the area to repaint.
+  virtual void invalidate(Point position, Point size) = 0;
+  // Starts a repeating timer of seconds x 1000 ms (truncated) and returns its id. Ids
+  // count up from 1 across the whole program and are never reused.
+  virtual std::int32_t start_timer(double seconds) = 0;
+  // Id 0 is ignored.
+  virtual void stop_timer(std::int32_t id) = 0;
+  // True while Shift, Control or Alt is held.
+  virtual bool key_state(Key key) = 0;
+  virtual void set_cursor(Cursor cursor) = 0;
+  // Raises (true) or lowers the soft input panel on Pocket PC; nothing on Smartphone.
+  virtual void show_input_panel(bool show) = 0;
+  virtual void message_box(std::u16string_view text, std::u16string_view caption) = 0;
+  // The form these services belong to.
+  virtual Form& form() = 0;
+};
+
+}  // namespace skinner

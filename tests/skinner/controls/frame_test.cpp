@@ -1,0 +1,215 @@
+// Text frames: breaking the text into lines (spaces, line feeds, the backslash-n marker,
+// words wider than the frame), the auto size, painting one line and several lines with
+// and without the ellipsis, and frames being transparent to the stylus and the focus.
+#include "skinner/controls/control_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/skinner/controls/control_test_support.h"
+
+namespace {
+
+using namespace controltest;
+using skinner::Bitmap;
+using skinner::CanvasImpl;
+using skinner::Color;
+using skinner::ControlFrame;
+using skinner::Font;
+using skinner::HAlignment;
+using skinner::VAlignment;
+using Lines = std::vector<std::u16string>;
+
+constexpr Color white{255, 255, 255, 0};
+constexpr std::uint32_t black = 0xFF000000u;
+
+class FrameTest : public ControlTest {
+ protected:
+  FrameTest() {
+    font.set_description(u"8 0 0 0 Tahoma");
+    frame.set_font(font);
+    frame.set_colour(white);
+  }
+  std::int32_t width(std::u16string_view text) const { return font.measure_text(text).x; }
+  std::int32_t line_height() const { return font.measure_text(u"Xg").y; }
+  // Places the frame at (10, 10) with the size and borders, wrapping.
+  void place(Point size, Point border_min = {}, Point border_max = {}) {
+    frame.set_borders(border_min, border_max);
+    frame.set_design_rect({10, 10}, size);
+    root.layout({0, 0}, {240, 320});
+  }
+  Bitmap paint_frame() {
+    Bitmap bitmap(240, 320, black);
+    CanvasImpl canvas(bitmap, {0, 0}, {240, 320});
+    frame.paint(canvas, {0, 0}, {240, 320});
+    return bitmap;
+  }
+
+  Font font;
+  ControlFrame frame{root, u"frm", SkinBinding::detached};
+};
+
+TEST_F(FrameTest, MarkersAndLineFeedsBreakLinesOnlyWithWrap) {
+  place({200, 100});
+  frame.set_text(u"one\\ntwo");
+  EXPECT_EQ(frame.lines(), (Lines{u"one\\ntwo"}));  // without wrap: one line, marker and all
+  frame.set_flags(true, false, false);
+  EXPECT_EQ(frame.lines(), (Lines{u"one", u"two"}));
+  frame.set_text(u"one\\n\\ntwo");
+  EXPECT_EQ(frame.lines(), (Lines{u"one", u"", u"two"}));
+  frame.set_text(u"one\ntwo three");
+  EXPECT_EQ(frame.lines(), (Lines{u"one", u"two three"}));
+  frame.set_text(u"");
+  EXPECT_EQ(frame.lines(), (Lines{u""}));
+  frame.set_text(u"tail\\n");
+  EXPECT_EQ(frame.lines(), (Lines{u"tail", u""}));
+}
+
+TEST_F(FrameTest, WrapsAtSpacesDroppingTheBreakCharacter) {
+  place({width(u"aa aa") + 1, 100});
+  frame.set_flags(true, false, false);
+  frame.set_text(u"aa aa aa aa a");
+  EXPECT_EQ(frame.lines(), (Lines{u"aa aa", u"aa aa", u"a"}));
+  // Exactly as wide as the frame still fits.
+  place({width(u"aa aa"), 100});
+  frame.set_text(u"aa aa aa");
+  EXPECT_EQ(frame.lines(), (Lines{u"aa aa", u"aa"}));
+  // The borders narrow the width the lines must fit.
+  place({width(u"aa aa") + 2, 100}, {2, 0}, {1, 0});
+  frame.set_text(u"aa aa aa");
+  EXPECT_EQ(frame.lines(), (Lines{u"aa", u"aa", u"aa"}));
+}
+
+TEST_F(FrameTest, AWordWiderThanTheFrameStandsAloneWithoutLosingACharacter) {
+  place({width(u"is long") + 2, 100});
+  frame.set_flags(true, false, false);
+  frame.set_text(u"Supercalifragilistic is long");
+  EXPECT_EQ(frame.lines(), (Lines{u"Supercalifragilistic", u"is long"}));
+  frame.set_text(u"a Supercalifragilistic b");
+  EXPECT_EQ(frame.lines(), (Lines{u"a", u"Supercalifragilistic", u"b"}));
+  frame.set_text(u"Supercalifragilistic");
+  EXPECT_EQ(frame.lines(), (Lines{u"Supercalifragilistic"}));
+}
+
+TEST_F(FrameTest, AutoSizeGrowsTheMinimumSize) {
+  place({100, 30}, {3, 4}, {5, 6});
+  frame.set_text(u"alpha\\nbeta gamma");
+  frame.set_flags(true, false, false);
+  EXPECT_EQ(frame.auto_size(), (Point{8, 10}));  // the borders alone
+  EXPECT_EQ(frame.min_size(), (Point{100, 30}));
+  frame.set_flags(true, true, false);
+  const Point extent{std::max(width(u"alpha"), width(u"beta gamma")) + 8, 2 * line_height() + 10};
+  EXPECT_EQ(frame.auto_size(), extent);
+  EXPECT_EQ(frame.min_size(), (Point{std::max(100, extent.x), std::max(30, extent.y)}));
+}
+
+TEST_F(FrameTest, LinesFollowTheWidthTheFrameIsLaidOutAt) {
+  frame.set_anchors(skinner::Anchor::both_side, skinner::Anchor::min_side);
+  place({width(u"aa aa") + 1, 100});
+  frame.set_flags(true, false, false);
+  frame.set_text(u"aa aa aa aa");
+  EXPECT_EQ(frame.lines().size(), 2u);
+  root.layout({0, 0}, {240 + 200, 320});  // much wider
+  EXPECT_EQ(frame.lines(), (Lines{u"aa aa aa aa"}));
+}
+
+TEST_F(FrameTest, OneLineIsAlignedInTheBorderBoxAndMayUseTheSmallerBorderWhenCentred) {
+  const std::int32_t h = line_height();
+  // The inner box (height h - 4) is too low for the text; centred text may use 4 more
+  // pixels above and below.
+  place({120, h + 4}, {5, 4}, {3, 4});
+  frame.set_text(u"Hello");
+  Bitmap want(240, 320, black);
+  {
+    CanvasImpl canvas(want, {0, 0}, {240, 320});
+    canvas.draw_text(font, u"Hello", white, {15, 10}, {112, h + 4}, 1, 1);
+  }
+  EXPECT_EQ(paint_frame().pixels(), want.pixels());
+
+  frame.set_alignment(HAlignment::right, VAlignment::top);  // no growth: clipped to h - 4
+  Bitmap top(240, 320, black);
+  {
+    CanvasImpl canvas(top, {0, 0}, {240, 320});
+    canvas.draw_text(font, u"Hello", white, {15, 14}, {112, h - 4}, 2, 0);
+  }
+  EXPECT_EQ(paint_frame().pixels(), top.pixels());
+
+  // With the ellipsis a line too wide ends in "…".
+  frame.set_flags(false, false, true);
+  frame.set_text(u"A rather long line of text");
+  place({width(u"A rather") + 10, h + 8}, {5, 4}, {3, 4});
+  Bitmap cut(240, 320, black);
+  {
+    CanvasImpl canvas(cut, {0, 0}, {240, 320});
+    canvas.draw_text_ellipsis(font, u"A rather long line of text", white, {15, 14}, {width(u"A rather") + 2, h}, 2, 0);
+  }
+  EXPECT_EQ(paint_frame().pixels(), cut.pixels());
+}
+
+TEST_F(FrameTest, LinesThatDoNotFitEndInAnEllipsisMark) {
+  const std::int32_t h = line_height();
+  place({150, 2 * h + h / 2 + 5}, {4, 2}, {6, 3});
+  frame.set_alignment(HAlignment::left, VAlignment::top);
+  frame.set_text(u"alpha\\nbeta\\ngamma\\ndelta");
+  frame.set_flags(true, false, true);
+  ASSERT_EQ(frame.lines().size(), 4u);
+  const Point box_at{14, 12};
+  const Point box_size{140, 2 * h + h / 2};
+  const auto expected = [&](bool ellipsis) {
+    Bitmap b(240, 320, black);
+    CanvasImpl canvas(b, {0, 0}, {240, 320});
+    canvas.push_clip({10, 10}, {150, 2 * h + h / 2 + 5});
+    const auto line = [&](std::u16string_view text, Point at, Point size) {
+      if (ellipsis)
+        canvas.draw_text_ellipsis(font, text, white, at, size, 0, 0);
+      else
+        canvas.draw_text(font, text, white, at, size, 0, 0);
+    };
+    line(u"alpha", box_at, box_size);
+    line(u"beta", box_at + Point{0, h}, box_size - Point{0, h});
+    // The mark sits in a line-high box on the frame's bottom less the bottom border.
+    if (ellipsis) canvas.draw_text(font, u"\u2026", white, {14, 10 + 2 * h + h / 2 + 5 - 3 - h}, {140, h}, 0, 0);
+    canvas.pop_clip();
+    return b;
+  };
+  EXPECT_EQ(paint_frame().pixels(), expected(true).pixels());
+  frame.set_flags(true, false, false);
+  EXPECT_EQ(paint_frame().pixels(), expected(false).pixels());
+}
+
+TEST_F(FrameTest, SeveralLinesAreAlignedAsABlock) {
+  const std::int32_t h = line_height();
+  place({150, 4 * h}, {4, 2}, {6, 3});
+  frame.set_text(u"alpha\\nbeta");
+  frame.set_flags(true, false, false);
+  const auto expected = [&](int first_top) {
+    Bitmap b(240, 320, black);
+    CanvasImpl canvas(b, {0, 0}, {240, 320});
+    const Point size{140, 4 * h - (first_top - 10) - 3};
+    canvas.draw_text(font, u"alpha", white, {14, first_top}, size, 2, 0);
+    canvas.draw_text(font, u"beta", white, {14, first_top + h}, size - Point{0, h}, 2, 0);
+    return b;
+  };
+  frame.set_alignment(HAlignment::right, VAlignment::bottom);
+  EXPECT_EQ(paint_frame().pixels(), expected(10 + 4 * h - 3 - 2 * h).pixels());
+  frame.set_alignment(HAlignment::right, VAlignment::vcenter);
+  EXPECT_EQ(paint_frame().pixels(), expected(10 + 2 + (4 * h - 2 * h) / 2).pixels());
+  frame.set_alignment(HAlignment::right, VAlignment::top);
+  EXPECT_EQ(paint_frame().pixels(), expected(12).pixels());
+}
+
+TEST_F(FrameTest, TapsFallThroughAndTheFocusPassesBy) {
+  Probe below(root, u"below", {0, 0}, {100, 100});
+  place({80, 80});
+  frame.set_z_order(1);
+  EXPECT_EQ(root.control_at({20, 20}), &below);
+  root.set_active(true);
+  EXPECT_EQ(root.focused(), &below);
+  EXPECT_FALSE(root.on_key_down(Key::tab));
+  EXPECT_EQ(root.focused(), &below);
+  EXPECT_FALSE(frame.want_focus());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Painting: the back buffer starts cyan and keeps what was painted, a paint covers only
+// the dirty rectangle, direct painting ("Flicker") fills the dirty area magenta first, and
+// the screen shows the bars over the forms.
+#include <gtest/gtest.h>
+
+#include "tests/skinner/forms/form_test_support.h"
+
+namespace {
+
+using namespace formtest;
+
+constexpr std::uint32_t cyan = 0xFF00FFFFu;
+constexpr std::uint32_t magenta = 0xFFFF00FFu;
+constexpr std::uint32_t white = 0xFFFFFFFFu;
+
+const std::map<std::u16string, FormSpec> one_form = {{u"FormMain", {{100, 100}, 4}}};
+
+TEST_F(ScreenTest, TheBackBufferStartsCyanAndTheBarsFrameTheScreen) {
+  start(one_form);
+  Form form(nullptr, *properties_, u"FormMain", nullptr);
+  Recorder painted(form, u"r", {0, 0}, {50, 50});
+  loop_.run_until_idle();
+  // The form is 100 x 100 at (0, 26): the recorder paints its quarter, the rest of the
+  // form shows the back buffer's cyan (no background picture), the rest of the work
+  // area the desktop.
+  EXPECT_EQ(display_->pixel(10, 30), white);
+  EXPECT_EQ(display_->pixel(75, 100), cyan);
+  EXPECT_EQ(display_->pixel(150, 100), 0xFF000000u);
+  EXPECT_EQ(display_->pixel(2, 2), 0xFF0A246Au);     // top bar, left of the caption
+  EXPECT_EQ(display_->pixel(120, 310), 0xFFD4D0C8u);  // bottom bar
+  ASSERT_NE(form.impl().back_buffer(), nullptr);
+  EXPECT_EQ(form.impl().back_buffer()->width(), 100);
+  EXPECT_EQ(display_->screenshot(), screen_->pixels().pixels());
+}
+
+TEST_F(ScreenTest, APaintCoversOnlyTheDirtyRectangle) {
+  start(one_form);
+  Form form(nullptr, *properties_, u"FormMain", nullptr);
+  Recorder a(form, u"a", {0, 0}, {20, 20});
+  Recorder b(form, u"b", {50, 50}, {20, 20});
+  Recorder c(form, u"c", {80, 0}, {20, 20});
+  loop_.run_until_idle();
+  const skinner::Bitmap* buffer = form.impl().back_buffer();
+  a.paints = b.paints = c.paints = 0;
+
+  a.colour = {255, 0, 0, 0};
+  a.invalidate();
+  loop_.run_until_idle();
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_EQ(b.paints, 0);
+  EXPECT_EQ(c.paints, 0);
+  EXPECT_EQ(a.last_clip, (skinner::PixelRect{0, 0, 20, 20}));
+  EXPECT_EQ(display_->pixel(5, 31), 0xFFFF0000u);
+  EXPECT_EQ(form.impl().back_buffer(), buffer);  // kept between paints
+
+  // Two rectangles in one paint: the smallest rectangle holding both, painted once.
+  a.invalidate();
+  b.invalidate();
+  EXPECT_EQ(form.impl().dirty(), (skinner::PixelRect{0, 0, 70, 70}));
+  loop_.run_until_idle();
+  EXPECT_EQ(a.paints, 2);
+  EXPECT_EQ(b.paints, 1);
+  EXPECT_EQ(c.paints, 0);
+  EXPECT_EQ(b.last_clip, (skinner::PixelRect{0, 0, 70, 70}));
+  EXPECT_TRUE(form.impl().dirty().empty());
+
+  // A hidden control leaves the back buffer as the last paint left it, until a full
+  // invalidation makes a new one: then what nobody paints is cyan again.
+  c.set_visible(false);
+  loop_.run_until_idle();
+  EXPECT_EQ(display_->pixel(90, 30), white);
+  form.impl().invalidate_all();
+  loop_.run_until_idle();
+  EXPECT_NE(form.impl().back_buffer(), nullptr);
+  EXPECT_EQ(display_->pixel(90, 30), cyan);
+  EXPECT_EQ(display_->pixel(5, 31), 0xFFFF0000u);
+}
+
+TEST_F(ScreenTest, FlickerPaintsDirectlyOverMagenta) {
+  test::ScopedEnv flicker("TUNEWELL_FLICKER", "1");
+  start(one_form);
+  Form form(nullptr, *properties_, u"FormMain", nullptr);
+  EXPECT_TRUE(form.impl().flicker());
+  Recorder a(form, u"a", {0, 0}, {20, 20});
+  loop_.run_until_idle();
+  EXPECT_EQ(form.impl().back_buffer(), nullptr);
+  EXPECT_EQ(display_->pixel(5, 31), white);
+  EXPECT_EQ(display_->pixel(75, 100), magenta);  // the dirty area nobody painted
+
+  a.colour = {0, 0, 255, 0};
+  a.invalidate();
+  loop_.run_until_idle();
+  EXPECT_EQ(a.last_clip, (skinner::PixelRect{0, 0, 20, 20}));
+  EXPECT_EQ(display_->pixel(5, 31), 0xFF0000FFu);
+}
+
+TEST_F(ScreenTest, ResizingTheWindowLaysOutAndRepaintsEverything) {
+  start(one_form);
+  Form form(nullptr, *properties_, u"FormMain", nullptr);
+  Recorder a(form, u"a", {0, 0}, {20, 20});
+  loop_.run_until_idle();
+  a.paints = 0;
+  form.impl().window().move({10, 40}, {60, 60});
+  EXPECT_EQ(form.current_size(), (Point{60, 60}));
+  EXPECT_EQ(form.impl().dirty(), (skinner::PixelRect{0, 0, 60, 60}));
+  loop_.run_until_idle();
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_EQ(form.impl().back_buffer()->width(), 60);
+  EXPECT_EQ(display_->pixel(15, 45), white);
+  EXPECT_EQ(display_->pixel(5, 45), 0xFF000000u);  // the old place is desktop again
+}
+
+TEST_F(ScreenTest, TheActiveFormsCaptionIsTheBarsAndTheWindowsTitle) {
+  start({{u"FormMain", {{240, 268}, 3}}, {u"FormChild", {{100, 50}, 1}}});
+  Form main(nullptr, *properties_, u"FormMain", nullptr);
+  main.impl().window().set_title(u"Main");
+  EXPECT_EQ(display_->title(), "Main");
+  loop_.run_until_idle();
+  const std::vector<std::uint32_t> with_main = display_->screenshot();
+  Form child(&main, *properties_, u"FormChild", nullptr);
+  child.impl().window().set_title(u"Child");
+  EXPECT_EQ(display_->title(), "Child");
+  child.impl().window().show(false);
+  EXPECT_EQ(display_->title(), "Main");
+  loop_.run_until_idle();
+  EXPECT_EQ(display_->screenshot(), with_main);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#pragma once
+// Builders of the files that picture tests load: stored ZIP archives, BMP and GIF images
+// of our own pixels. Header-only, shared by the picture, canvas and benchmark code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skinner/graphics/bitmap.h"
+
+namespace test::pictures {
+
+inline void put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+};
+
+// A ZIP of stored entries (local headers only, which is all the reader looks at).
+inline std::string make_zip(const std::vector<ZipEntry>& entries) {
+  std::string out;
+  for (const ZipEntry& e : entries) {
+    put32(out, 0x04034B50);
+    put16(out, 10);  // version
+    put16(out, 0);   // flags
+    put16(out, 0);   // stored
+    put32(out, 0);   // time and date
+    put32(out, 0);   // CRC-32: not checked by the reader
+    put32(out, static_cast<std::uint32_t>(e.data.size()));
+    put32(out, static_cast<std::uint32_t>(e.data.size()));
+    put16(out, static_cast<std::uint32_t>(e.name.size()));
+    put16(out, 0);
+    out += e.name;
+    out += e.data;
+  }
+  return out;
+}
+
+// A bottom-up 24-bit BMP of the bitmap's pixels.
+inline std::string make_bmp24(const skinner::Bitmap& b) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(b.width()) * 3 + 3) & ~3u;
+  std::string out = "BM";
+  put32(out, 54 + stride * b.height());
+  put32(out, 0);
+  put32(out, 54);
+  put32(out, 40);
+  put32(out, b.width());
+  put32(out, b.height());
+  put16(out, 1);
+  put16(out, 24);
+  put32(out, 0);
+  put32(out, stride * b.height());
+  put32(out, 2835);
+  put32(out, 2835);
+  put32(out, 0);
+  put32(out, 0);
+  for (int y = b.height() - 1; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < b.width(); ++x) {
+      const std::uint32_t p = b.pixel(x, y);
+      row += static_cast<char>(p & 0xFF);
+      row += static_cast<char>((p >> 8) & 0xFF);
+      row += static_cast<char>((p >> 16) & 0xFF);
+    }
+    row.resize(stride, '\0');
+    out += row;
+  }
+  return out;
+}
+
+// A GIF of the bitmap (at most 256 distinct colours), LZW-coded without compression:
+// 9-bit codes, a clear code every 100 pixels so the code width never grows.
+inline std::string make_gif(const skinner::Bitmap& b) {
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> indexes;
+  for (std::uint32_t p : b.pixels()) {
+    p &= 0xFFFFFF;
+    std::size_t i = 0;
+    while (i < palette.size() && palette[i] != p) ++i;
+    if (i == palette.size()) palette.push_back(p);
+    indexes.push_back(static_cast<std::uint8_t>(i));
+  }
+  palette.resize(256, 0);
+  std::string out = "GIF89a";
+  put16(out, b.width());
+  put16(out, b.height());
+  out += static_cast<char>(0xF7);  // global table of 256 entries
+  out += '\0';
+  out += '\0';
+  for (std::uint32_t p : palette) {
+    out += static_cast<char>((p >> 16) & 0xFF);
+    out += static_cast<char>((p >> 8) & 0xFF);
+    out += static_cast<char>(p & 0xFF);
+  }
+  out += ',';
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, b.width());
+  put16(out, b.height());
+  out += '\0';
+  out += static_cast<char>(8);  // minimum code size
+  std::string codes;
+  std::uint32_t acc = 0;
+  int bits = 0;
+  auto emit = [&](std::uint32_t code) {
+    acc |= code << bits;
+    bits += 9;
+    while (bits >= 8) {
+      codes += static_cast<char>(acc & 0xFF);
+      acc >>= 8;
+      bits -= 8;
+    }
+  };
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (i % 100 == 0) emit(256);
+    emit(indexes[i]);
+  }
+  emit(257);
+  if (bits > 0) codes += static_cast<char>(acc & 0xFF);
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+    out += static_cast<char>(n);
+    out += codes.substr(at, n);
+  }
+  out += '\0';
+  out += ';';
+  return out;
+}
+
+}  // namespace test::pictures
