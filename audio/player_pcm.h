@@ -35,6 +35,9 @@ class PlayerPCM : public Consumer<PCMData>, liba::Nocopy {
   // Resuming is play.
   bool pause();
 
+  // True once the stream asked for by the last play has ended, or after stop. A notice of
+  // a stopped stream's device that the player thread handles late never sets it for the
+  // stream played next.
   bool is_finished();
   bool is_paused();
   // Clamped to 0.0 .. 1.0.
@@ -43,7 +46,9 @@ class PlayerPCM : public Consumer<PCMData>, liba::Nocopy {
   // Peak of the last played buffer, 0.0 .. 1.0: channel 0 for 0 or less, channel 1 for 1
   // or more (equal to channel 0 for mono).
   double level(int channel);
-  // Frames of every buffer the device has returned since construction.
+  // Frames the device has played since construction, as it reports them: buffers a stop
+  // returned unplayed, and buffers it refused, do not count; one cut short counts as far
+  // as it was played.
   std::int64_t frames_played();
   // Waits until the player thread has handled every message posted so far and every
   // message those caused. Exact with outputs that post their notices from within their

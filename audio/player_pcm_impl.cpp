@@ -37,33 +37,24 @@ void PlayerPCMImpl::post_control() { queue_.post(platform::Message{0, control_me
 
 bool PlayerPCMImpl::play() {
   ready_.wait();
-  play_requested_ = true;
-  pause_requested_ = false;
-  finished_ = false;
+  requests_.play();
   post_control();
   return true;
 }
 
 bool PlayerPCMImpl::stop() {
   ready_.wait();
-  play_requested_ = false;
-  pause_requested_ = false;
-  finished_ = true;
-  reset_requested_ = true;
+  requests_.stop();
   post_control();
   return true;
 }
 
 bool PlayerPCMImpl::pause() {
   ready_.wait();
-  pause_requested_ = true;
+  requests_.pause();
   post_control();
   return true;
 }
-
-// Lock-free: callers poll it while the player thread holds the lock for whole pulls, and
-// waiting for the lock there would cost both threads a wake-up each time.
-bool PlayerPCMImpl::is_finished() { return finished_; }
 
 std::uint32_t PlayerPCMImpl::volume_word() const {
   std::uint32_t n = static_cast<std::uint32_t>(volume_ * 65535.0);
@@ -133,11 +124,12 @@ void PlayerPCMImpl::handle(const platform::Message& m) {
 
 void PlayerPCMImpl::on_control() {
   liba::Lock hold(owner_.lock);
+  const PlayerPCMRequests::State request = requests_.snapshot();
   // 1. Play after a stop. A device still open then belongs to what was stopped: it is
   //    reset and closed before a new one opens, and its late notices are ignored (they
   //    carry its handle). What was pulled before the stop is not played.
-  if (play_requested_ && reset_requested_) {
-    reset_requested_ = false;
+  if (request.play && request.stream != stream_) {
+    stream_ = request.stream;
     if (state_ != 0) {
       close_device_at_once();
       reset_player();
@@ -145,7 +137,7 @@ void PlayerPCMImpl::on_control() {
     current_ = PCMData();
   }
   // 2. Start: the first block decides the device's format.
-  if (play_requested_ && state_ == 0) {
+  if (request.play && state_ == 0) {
     if (current_.data.empty()) owner_.pull(current_, frames_per_pull);
     if (!current_.data.empty()) {
       device_channels_ = current_.channels;
@@ -158,23 +150,23 @@ void PlayerPCMImpl::on_control() {
         state_ = 0;
         device_channels_ = device_bits_ = device_rate_ = 0;
         current_ = PCMData();
-        finished_ = true;
+        requests_.finish(stream_);
       }
     } else if (!any_queued()) {
-      finished_ = true;
+      requests_.finish(stream_);
     }
   }
   // 3. Stop while playing: every queued buffer comes back, then the device closes.
-  else if (!play_requested_ && state_ == 1) {
+  else if (!request.play && state_ == 1) {
     state_ = 2;
     output_->reset();
     current_ = PCMData();
   }
   // 4. Pause and resume.
-  if (pause_requested_ && !paused_) {
+  if (request.pause && !paused_) {
     output_->pause();
     paused_ = true;
-  } else if (!pause_requested_ && paused_) {
+  } else if (!request.pause && paused_) {
     output_->restart();
     paused_ = false;
   }
@@ -197,23 +189,25 @@ void PlayerPCMImpl::on_done(platform::WaveDevice device, platform::WaveHeader* h
   buffer->header.user = 0;
   output_->unprepare(buffer->header);
   if (std::int32_t align = device_bits_ * device_channels_ / 8; align > 0)
-    frames_played_ += buffer->header.length / static_cast<std::uint32_t>(align);
+    frames_played_ += std::min(buffer->header.played, buffer->header.length) / static_cast<std::uint32_t>(align);
   compute_levels(buffer->header);
   refill();
 }
 
+// The close of the current device may reach this thread after the GUI has stopped its
+// stream and asked for the next one; marking its stream finished then touches nothing.
 void PlayerPCMImpl::on_close(platform::WaveDevice device) {
   liba::Lock hold(owner_.lock);
   if (device != device_ || state_ != 2) return;
   reset_player();
   // Data of another format waiting for the next device is still this stream.
-  if (current_.data.empty() || !play_requested_) finished_ = true;
+  if (current_.data.empty()) requests_.finish(stream_);
 }
 
 void PlayerPCMImpl::refill() {
   if (state_ == 1) {
     // A stop whose control message is still queued: nothing more for this device.
-    if (reset_requested_) return;
+    if (requests_.snapshot().stream != stream_) return;
     if (!fill()) state_ = 2;
   } else if (state_ == 2 && !any_queued()) {
     output_->close();
@@ -257,8 +251,10 @@ bool PlayerPCMImpl::fill() {
 
 void PlayerPCMImpl::queue_buffer(Buffer& b) {
   b.header.user = 1;
+  b.header.played = 0;
   if (output_->prepare(b.header) && output_->write(b.header)) return;
-  // A refused buffer counts as played, so that a drain can complete.
+  // A refused buffer comes back as if the device had returned it unplayed, so that a
+  // drain can complete.
   queue_.post(platform::Message{0, wom::done, device_, reinterpret_cast<std::intptr_t>(&b.header)});
 }
 

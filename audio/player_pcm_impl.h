@@ -6,16 +6,16 @@
 // States: 0 idle (no device), 1 playing (buffers being refilled), 2 draining (no more
 // data accepted; the device closes when every queued buffer has come back).
 //
-// Threads: the facade's operations run on the GUI thread; they set the atomic request
-// flags and post a control message. Everything else runs on the player thread, each
-// message handled entirely under the facade's lock (which also guards the provider link),
-// so `current` and the device are only touched under it.
-#include <atomic>
+// Threads: the facade's operations run on the GUI thread; they record the request
+// (PlayerPCMRequests) and post a control message. Everything else runs on the player
+// thread, each message handled entirely under the facade's lock (which also guards the
+// provider link), so `current` and the device are only touched under it.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "audio/blocks.h"
+#include "audio/player_pcm_requests.h"
 #include "foundation/thread.h"
 #include "platform/thread_queue/thread_queue.h"
 #include "platform/wave_out/wave_out.h"
@@ -42,8 +42,8 @@ class PlayerPCMImpl : public liba::Thread {
   bool play();
   bool stop();
   bool pause();
-  bool is_finished();
-  bool is_paused() { return pause_requested_.load(); }
+  bool is_finished() { return requests_.finished(); }
+  bool is_paused() { return requests_.paused(); }
   void set_volume(double volume);
   double volume();
   double level(int channel);
@@ -55,7 +55,7 @@ class PlayerPCMImpl : public liba::Thread {
 
  private:
   struct Buffer {
-    platform::WaveHeader header;  // user word: 1 while queued at the device
+    platform::WaveHeader header;  // user word: 1 while lent to the device
     std::vector<std::uint8_t> memory;
   };
 
@@ -94,12 +94,11 @@ class PlayerPCMImpl : public liba::Thread {
   int state_ = 0;
   bool paused_ = false;
   std::int64_t frames_played_ = 0;
+  // The stream that `current` and the device belong to. A request of another number
+  // means the GUI has stopped this one since.
+  std::uint64_t stream_ = 0;
 
-  // Requests from the GUI thread.
-  std::atomic<bool> play_requested_{false};
-  std::atomic<bool> pause_requested_{false};
-  std::atomic<bool> finished_{true};
-  std::atomic<bool> reset_requested_{false};
+  PlayerPCMRequests requests_;
 };
 
 }  // namespace audio

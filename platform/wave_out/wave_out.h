@@ -8,7 +8,8 @@
 // Notices (platform::Message, target 0), posted to the queue given to open():
 //   wom::open   wparam = device handle                    after a successful open
 //   wom::done   wparam = device handle, lparam = header   a written buffer was played
-//                                                         (or returned by reset/close)
+//                                                         (or returned by reset/close);
+//                                                         its `played` says how much
 //   wom::close  wparam = device handle                    the device was closed
 // Each device gets a handle never used before, so notices of a device closed meanwhile
 // are recognised as stale by comparing handles.
@@ -47,6 +48,9 @@ struct WaveHeader {
   std::uint32_t length = 0;  // bytes to play
   std::uintptr_t user = 0;   // the owner's word; the device never touches it
   bool prepared = false;
+  // Bytes of it the device played, set before its done notice: `length` for a buffer
+  // played through, fewer (often 0) for one that reset or close returned early.
+  std::uint32_t played = 0;
 };
 
 // 0 means no device.

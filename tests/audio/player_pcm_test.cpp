@@ -129,6 +129,7 @@ TEST(PlayerPCM, StopWhilePlayingDropsWhatWasPulledAndFinishes) {
   EXPECT_EQ(rig.fake().count("reset"), 1);
   EXPECT_FALSE(rig.fake().is_open());
   EXPECT_EQ(rig.fake().played().size(), played_before_stop);  // queued buffers came back unplayed
+  EXPECT_EQ(rig.player().frames_played(), 2 * 8820);          // and do not count as played
   EXPECT_TRUE(rig.player().is_finished());
 
   // The PCM pulled before the stop is not played by the next play: the next device starts
@@ -245,6 +246,55 @@ TEST(PlayerPCM, StopThenPlayWhileDrainingClosesTheOldDeviceFirst) {
   EXPECT_TRUE(rig.player().is_finished());
 }
 
+// The GUI's stop and play of the next file land while notices of the old device wait in
+// the player's queue ahead of them: posted from another thread, as the sound device posts
+// them, after the player thread last looked. Holding the player's lock keeps the thread
+// from handling any of them until the requests are in. No such notice may touch the next
+// file: it plays whole, and it is not reported finished before its end.
+TEST(PlayerPCM, NoticesOfTheOldDeviceQueuedBeforeStopAndPlayLeaveTheNextFileAlone) {
+  struct Case {
+    const char* name;
+    int old_frames;
+    bool drained;  // the old device has handled its last buffer and closed
+  };
+  for (const Case& c : {Case{"the close of a device that drained", 1000, true},
+                        Case{"the done notice of the last buffer", 1000, false},
+                        Case{"a done notice while the old file plays", 100000, false}}) {
+    SCOPED_TRACE(c.name);
+    PlayerRig rig;
+    rig.source.add(pcm(counting_samples(2 * static_cast<std::size_t>(c.old_frames)), 2, 16, 44100));
+    rig.player().play();
+    rig.settle();
+    rig.fake().hold_notices(true);
+    ASSERT_TRUE(rig.fake().complete_one());
+    if (c.drained) {
+      ASSERT_EQ(rig.fake().post_held(), 1);  // the done notice
+      rig.settle();
+      ASSERT_FALSE(rig.fake().is_open());   // its close notice is held
+    }
+    rig.fake().hold_notices(false);
+    const std::size_t played_old = rig.fake().played().size();
+
+    const std::string next = counting_samples(2 * 20000, 5);
+    ScriptedSource fresh;
+    fresh.add(pcm(next, 2, 16, 44100));
+    {
+      liba::Lock hold(rig.player().lock);
+      ASSERT_EQ(rig.fake().post_held(), 1);
+      rig.player().stop();
+      audio::connect<PCMData>(&fresh, &rig.player());
+      rig.player().play();
+    }
+    rig.settle();
+    EXPECT_FALSE(rig.player().is_finished());
+    EXPECT_TRUE(rig.fake().is_open());
+    rig.play_out();
+    EXPECT_EQ(rig.fake().played().substr(played_old), next);
+    EXPECT_TRUE(rig.player().is_finished());
+    EXPECT_TRUE(rig.no_fault());
+  }
+}
+
 TEST(PlayerPCM, ARefusedBufferCountsAsPlayedSoTheDrainCompletes) {
   PlayerRig rig;
   rig.fake().refuse_writes(1);
@@ -268,6 +318,7 @@ TEST(PlayerPCM, ARefusedBufferCountsAsPlayedSoTheDrainCompletes) {
   EXPECT_EQ(long_rig.fake().count("refused"), 1);
   // The seventh buffer, the one refilled after the first was played, is missing.
   EXPECT_EQ(long_rig.fake().played(), more.substr(0, 6 * 35280) + more.substr(7 * 35280));
+  EXPECT_EQ(long_rig.player().frames_played(), 100000 - 8820);
   EXPECT_TRUE(long_rig.player().is_finished());
 }
 

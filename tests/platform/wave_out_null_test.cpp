@@ -1,5 +1,6 @@
-// The null and wav outputs, and the fallback that puts the null output behind the sound
-// device. Their notices are posted from within the calls, so the queue can be read at once.
+// The null and wav outputs (both play each buffer the moment it is written), and the
+// fallback that puts the null output behind the sound device. Their notices are posted
+// from within the calls, so the queue can be read at once.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +62,7 @@ TEST(WaveOutNull, ReturnsBuffersAtOnceInOrderAndHoldsThemWhilePaused) {
   EXPECT_EQ(m[0].id, wom::done);
   EXPECT_EQ(m[0].wparam, d);
   EXPECT_EQ(reinterpret_cast<WaveHeader*>(m[0].lparam), &a.header);
+  EXPECT_EQ(a.header.played, 4u);
   out.restart();
   m = drain(q);
   ASSERT_EQ(m.size(), 2u);
@@ -69,10 +71,11 @@ TEST(WaveOutNull, ReturnsBuffersAtOnceInOrderAndHoldsThemWhilePaused) {
 
   out.pause();
   out.write(a.header);
-  out.reset();  // returns what was held
+  out.reset();  // returns what was held, unplayed
   m = drain(q);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].id, wom::done);
+  EXPECT_EQ(a.header.played, 0u);
 
   out.close();
   m = drain(q);

@@ -54,6 +54,7 @@ TEST(WaveOutSdl, PlaysBuffersInOrderWithOneDoneNoticeEach) {
     EXPECT_EQ(m.id, wom::done);
     EXPECT_EQ(m.wparam, d);
     EXPECT_EQ(reinterpret_cast<WaveHeader*>(m.lparam), &b->header);
+    EXPECT_EQ(b->header.played, b->header.length);
   }
   out.close();
   Message m = q.wait();
@@ -78,13 +79,40 @@ TEST(WaveOutSdl, ResetReturnsEveryQueuedBufferAtOnceAndPauseHoldsThem) {
   EXPECT_EQ(q.size(), 0u) << "nothing is played while paused";
   out.reset();
   ASSERT_EQ(q.size(), 6u);  // all posted before reset returned
-  for (auto& b : buffers) EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &b->header);
+  for (auto& b : buffers) {
+    EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &b->header);
+    EXPECT_EQ(b->header.played, 0u);
+  }
 
   out.restart();
   Buffer after(100);
   out.prepare(after.header);
   out.write(after.header);
   EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &after.header);
+  out.close();
+}
+
+// A buffer cut short by reset reports the part that was played. One frame first, so the
+// callback that finishes it goes on into the long one before reset can take the device.
+TEST(WaveOutSdl, ResetReportsHowMuchOfTheBufferInPlayWasPlayed) {
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  WaveOutSdl out;
+  ThreadQueue q;
+  ASSERT_NE(out.open(stereo16(), q), 0u);
+  q.wait();
+  Buffer first(1), in_play(88200), waiting(100);  // the one in play lasts 2 s
+  for (Buffer* b : {&first, &in_play, &waiting}) {
+    out.prepare(b->header);
+    out.write(b->header);
+  }
+  EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &first.header);
+  out.reset();
+  EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &in_play.header);
+  EXPECT_GT(in_play.header.played, 0u);
+  EXPECT_LT(in_play.header.played, in_play.header.length);
+  EXPECT_EQ(in_play.header.played % 4, 0u);  // whole frames
+  EXPECT_EQ(reinterpret_cast<WaveHeader*>(q.wait().lparam), &waiting.header);
+  EXPECT_EQ(waiting.header.played, 0u);
   out.close();
 }
 

@@ -15,7 +15,27 @@ void WaveOutFake::refuse_writes(int count) {
   refuse_ = count;
 }
 
+void WaveOutFake::hold_notices(bool hold) {
+  std::lock_guard lock(mutex_);
+  hold_ = hold;
+}
+
+int WaveOutFake::post_held() {
+  std::lock_guard lock(mutex_);
+  for (const Message& m : held_) notices_->post(m);
+  const int n = static_cast<int>(held_.size());
+  held_.clear();
+  return n;
+}
+
 void WaveOutFake::record(std::string event) { events_.push_back(std::move(event)); }
+
+void WaveOutFake::notify(std::uint32_t id, WaveHeader* header) {
+  if (hold_)
+    held_.push_back(Message{0, id, device_, reinterpret_cast<std::intptr_t>(header)});
+  else
+    post(*notices_, id, device_, header);
+}
 
 WaveDevice WaveOutFake::open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) {
   std::lock_guard lock(mutex_);
@@ -29,7 +49,7 @@ WaveDevice WaveOutFake::open_device(const WaveFormat& format, ThreadQueue& notic
   notices_ = &notices;
   device_ = next_handle();
   paused_ = false;
-  post(notices, wom::open, device_);
+  notify(wom::open);
   return device_;
 }
 
@@ -52,7 +72,8 @@ bool WaveOutFake::complete_one() {
   WaveHeader* h = queue_.front();
   queue_.pop_front();
   played_.append(reinterpret_cast<const char*>(h->data), h->length);
-  post(*notices_, wom::done, device_, h);
+  h->played = h->length;
+  notify(wom::done, h);
   return true;
 }
 
@@ -70,7 +91,8 @@ void WaveOutFake::restart() {
 
 void WaveOutFake::return_all() {
   while (!queue_.empty()) {
-    post(*notices_, wom::done, device_, queue_.front());
+    queue_.front()->played = 0;
+    notify(wom::done, queue_.front());
     queue_.pop_front();
   }
 }
@@ -86,7 +108,7 @@ void WaveOutFake::close() {
   if (device_ == 0) return;
   record("close");
   return_all();
-  post(*notices_, wom::close, device_);
+  notify(wom::close);
   device_ = 0;
   paused_ = false;
 }

@@ -92,6 +92,7 @@ void WaveOutSdl::fill(std::uint8_t* stream, int length) {
     if (offset_ >= h->length) {
       queue_.pop_front();
       offset_ = 0;
+      h->played = h->length;
       post(*notices_, wom::done, device_, h);
     }
   }
@@ -120,6 +121,9 @@ void WaveOutSdl::reset() {
   std::deque<WaveHeader*> returned;
   SDL_LockAudioDevice(sdl_device_);
   returned.swap(queue_);
+  // Only the front buffer can have been played in part.
+  for (WaveHeader* h : returned) h->played = 0;
+  if (!returned.empty()) returned.front()->played = offset_;
   offset_ = 0;
   SDL_UnlockAudioDevice(sdl_device_);
   for (WaveHeader* h : returned) post(*notices_, wom::done, device_, h);

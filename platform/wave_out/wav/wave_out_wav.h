@@ -1,6 +1,6 @@
 #pragma once
-// The wav wave output: appends every played buffer to one WAV file, as fast as the null
-// output. The file is made at the first open and holds one format: a later device with
+// The wav wave output: appends every played buffer to one WAV file, each as soon as it is
+// written. The file is made at the first open and holds one format: a later device with
 // the same format continues it, one with another format is refused. The header's sizes
 // are brought up to date at every close, so the file is complete whenever no device is
 // open.
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/wave_out/null/wave_out_null.h"
+#include "platform/wave_out/wave_out_immediate.h"
 
 namespace platform {
 
-class WaveOutWav final : public WaveOutNull {
+class WaveOutWav final : public WaveOutImmediate {
  public:
   explicit WaveOutWav(std::string path);
   ~WaveOutWav() override;

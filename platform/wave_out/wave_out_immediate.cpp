@@ -1,8 +1,8 @@
-#include "platform/wave_out/null/wave_out_null.h"
+#include "platform/wave_out/wave_out_immediate.h"
 
 namespace platform {
 
-WaveDevice WaveOutNull::open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) {
+WaveDevice WaveOutImmediate::open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) {
   if (device_ != 0) {
     error = WaveOpenError::device;
     return 0;
@@ -20,12 +20,13 @@ WaveDevice WaveOutNull::open_device(const WaveFormat& format, ThreadQueue& notic
   return device_;
 }
 
-void WaveOutNull::finish(WaveHeader& header, bool played) {
+void WaveOutImmediate::finish(WaveHeader& header, bool played) {
   if (played) play(header);
+  header.played = played ? header.length : 0;
   post(*notices_, wom::done, device_, &header);
 }
 
-bool WaveOutNull::write(WaveHeader& header) {
+bool WaveOutImmediate::write(WaveHeader& header) {
   if (device_ == 0 || !header.prepared) return false;
   if (paused_)
     held_.push_back(&header);
@@ -34,11 +35,11 @@ bool WaveOutNull::write(WaveHeader& header) {
   return true;
 }
 
-void WaveOutNull::pause() {
+void WaveOutImmediate::pause() {
   if (device_ != 0) paused_ = true;
 }
 
-void WaveOutNull::restart() {
+void WaveOutImmediate::restart() {
   if (device_ == 0 || !paused_) return;
   paused_ = false;
   while (!held_.empty()) {
@@ -48,7 +49,7 @@ void WaveOutNull::restart() {
   }
 }
 
-void WaveOutNull::reset() {
+void WaveOutImmediate::reset() {
   if (device_ == 0) return;
   while (!held_.empty()) {
     WaveHeader* h = held_.front();
@@ -57,7 +58,7 @@ void WaveOutNull::reset() {
   }
 }
 
-void WaveOutNull::close() {
+void WaveOutImmediate::close() {
   if (device_ == 0) return;
   reset();
   stop();
