@@ -1,4 +1,12 @@
-// Two figures of the GUI thread's event loop (the program's SDL-backed one):
+// Figures of the GUI thread's event loop (the program's, make_event_loop_monotonic), on
+// each of the two ways it sleeps:
+//  queue: no display installed (before the window opens, or a program without one): the
+//         GUI thread waits on the loop's own condition variable.
+//  sdl:   an SDL display (an X11 window) installed as the loop's input source, as in the
+//         running program: the GUI thread waits in SDL_WaitEventTimeout, and a post wakes
+//         it by pushing an SDL event. Needs an X server; bench/event_loop_xvfb.sh runs this
+//         path under an Xvfb of its own, and without DISPLAY it is skipped.
+// For each:
 //  (a) idle: the loop blocked in get() with nothing posted and no timers; how often the
 //      GUI thread wakes up meanwhile (voluntary context switches). Goal: 0.
 //  (b) a 200 ms repeating timer, like the main form's status refresh: wake-ups of the
@@ -7,12 +15,14 @@
 //      thread; median and 99th percentile over many posts. Goal: median within 1 ms.
 //
 // Usage: bench_event_loop_bench [--idle-seconds N] [--timer-seconds N] [--posts N]
+//                               [--path queue|sdl|both]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +30,7 @@
 #include "foundation/active.h"
 #include "foundation/application.h"
 #include "foundation/thread.h"
+#include "platform/display/sdl/display_sdl.h"
 #include "platform/event_loop/event_loop.h"
 #include "platform/system/system.h"
 
@@ -47,8 +58,47 @@ void wait_until_sleeping(std::uint64_t tid) {
   while (status_field(tid, "State").rfind("S", 0) != 0) std::this_thread::yield();
 }
 
-void idle_loop(int seconds) {
-  auto loop = platform::make_event_loop_sdl();
+enum class Path { queue, sdl };
+
+const char* name_of(Path path) { return path == Path::queue ? "queue" : "sdl"; }
+
+// Puts the loop on the path: for sdl, opens a small SDL window and installs it as the
+// loop's input source (removed again when the object goes). False when no window opens.
+class OnPath {
+ public:
+  OnPath(platform::EventLoop& loop, Path path) : loop_(loop) {
+    if (path == Path::queue) return;
+    std::string error;
+    display_ = platform::DisplaySdl::open(160, 120, false, "Tunewell event loop bench", &error);
+    if (!display_) {
+      std::fprintf(stderr, "no SDL window: %s\n", error.c_str());
+      failed_ = true;
+      return;
+    }
+    loop_.set_input_source(display_.get());
+    // What the window system sends a new window (exposure, focus) is taken now, so the
+    // figures count only the loop's own wake-ups.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    platform::Message m;
+    while (display_->poll_input(m)) {
+    }
+  }
+  ~OnPath() {
+    if (display_) loop_.set_input_source(nullptr);
+  }
+  bool failed() const { return failed_; }
+  std::uint64_t display_wakeups() const { return display_ ? display_->wakeups() : 0; }
+
+ private:
+  platform::EventLoop& loop_;
+  std::unique_ptr<platform::DisplaySdl> display_;
+  bool failed_ = false;
+};
+
+void idle_loop(Path path, int seconds) {
+  auto loop = platform::make_event_loop_monotonic();
+  OnPath on(*loop, path);
+  if (on.failed()) return;
   struct Sink : platform::MessageHandler {
     void handle_message(const platform::Message&) override {}
   } sink;
@@ -68,13 +118,15 @@ void idle_loop(int seconds) {
   platform::Message m;
   const bool got = loop->get(m);
   monitor.join();
-  std::printf("idle SDL event loop, %d s blocked in get(): %ld voluntary and %ld involuntary context switches "
+  std::printf("[%s] idle loop, %d s blocked in get(): %ld voluntary and %ld involuntary context switches "
               "of the GUI thread (goal 0)%s\n",
-              seconds, voluntary, involuntary, got ? "" : " [get failed]");
+              name_of(path), seconds, voluntary, involuntary, got ? "" : " [get failed]");
 }
 
-void repeating_timer(int seconds) {
-  auto loop = platform::make_event_loop_sdl();
+void repeating_timer(Path path, int seconds) {
+  auto loop = platform::make_event_loop_monotonic();
+  OnPath on(*loop, path);
+  if (on.failed()) return;
   const std::uint64_t gui = platform::sys::current_thread_id();
   struct Counter : platform::MessageHandler {
     void handle_message(const platform::Message& m) override {
@@ -89,9 +141,9 @@ void repeating_timer(int seconds) {
   platform::Message m;
   while (Clock::now() < end && loop->get(m)) loop->dispatch(m);
   const long woke = switches(gui, "voluntary_ctxt_switches") - v0;
-  std::printf("200 ms repeating timer for %d s: %d timer messages, %ld wake-ups of the GUI thread (goal: one per "
-              "message)\n",
-              seconds, counter.ticks, woke);
+  std::printf("[%s] 200 ms repeating timer for %d s: %d timer messages, %ld wake-ups of the GUI thread (goal: one "
+              "per message)\n",
+              name_of(path), seconds, counter.ticks, woke);
 }
 
 // The active object the worker completes; RunL notes the time and issues the next request.
@@ -122,9 +174,11 @@ class Completion final : public liba::CActive {
   platform::EventLoop& loop_;
 };
 
-void completion_latency(int posts) {
-  os::Application app(nullptr, u"TunewellBench");  // the program's SDL-backed loop
+void completion_latency(Path path, int posts) {
+  os::Application app(nullptr, u"TunewellBench");  // the program's loop
   platform::EventLoop& loop = app.loop();
+  OnPath on(loop, path);
+  if (on.failed()) return;
   Completion completion(posts, loop);
   const std::uint64_t gui = platform::sys::current_thread_id();
 
@@ -147,9 +201,9 @@ void completion_latency(int posts) {
   std::vector<double>& l = completion.latencies_us;
   std::sort(l.begin(), l.end());
   auto at = [&](double q) { return l[std::min(l.size() - 1, static_cast<std::size_t>(q * static_cast<double>(l.size())))]; };
-  std::printf("completion latency, notify on a worker thread to RunL on the GUI thread, %zu posts: "
+  std::printf("[%s] completion latency, notify on a worker thread to RunL on the GUI thread, %zu posts: "
               "median %.1f us, 99th percentile %.1f us, max %.1f us (goal: median within 1000 us)\n",
-              l.size(), at(0.5), at(0.99), l.back());
+              name_of(path), l.size(), at(0.5), at(0.99), l.back());
 }
 
 }  // namespace
@@ -158,13 +212,22 @@ int main(int argc, char** argv) {
   int idle_seconds = 10;
   int timer_seconds = 4;
   int posts = 10'000;
+  std::string which = "both";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--idle-seconds") == 0) idle_seconds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--timer-seconds") == 0) timer_seconds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--posts") == 0) posts = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--path") == 0) which = argv[i + 1];
   }
-  idle_loop(idle_seconds);
-  repeating_timer(timer_seconds);
-  completion_latency(posts);
+  for (Path path : {Path::queue, Path::sdl}) {
+    if (which != "both" && which != name_of(path)) continue;
+    if (path == Path::sdl && platform::sys::env("DISPLAY").empty()) {
+      std::printf("[sdl] skipped: no X display (bench/event_loop_xvfb.sh runs it under Xvfb)\n");
+      continue;
+    }
+    idle_loop(path, idle_seconds);
+    repeating_timer(path, timer_seconds);
+    completion_latency(path, posts);
+  }
   return 0;
 }

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   }
   formbench::TestSkin skin;
   skinner::Properties properties(skin.path(), {width, height}, skinner::DeviceKind::pocket_pc);
-  auto loop = platform::make_event_loop_sdl();
+  auto loop = platform::make_event_loop_monotonic();
   std::string error;
   auto sdl = platform::DisplaySdl::open(width, height, false, "Tunewell bench", &error);
   if (!sdl) {

@@ -11,8 +11,20 @@ function(tunewell_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# tunewell_test_environment(SUITE OUT_VAR): the ENVIRONMENT of the suite's tests. Each
+# suite has a home of its own under the build tree, with its own XDG folders (the runtime
+# folder private, mode 0700, as the single-instance lock demands), so no test reads or
+# writes the user's real configuration (registry.conf, the log's state folder, ~/.dbus).
+function(tunewell_test_environment suite out_var)
+  set(home ${PROJECT_BINARY_DIR}/test-home/${suite})
+  file(MAKE_DIRECTORY ${home}/config ${home}/state ${home}/data ${home}/cache ${home}/runtime)
+  file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out_var} HOME=${home} XDG_CONFIG_HOME=${home}/config XDG_STATE_HOME=${home}/state
+      XDG_DATA_HOME=${home}/data XDG_CACHE_HOME=${home}/cache XDG_RUNTIME_DIR=${home}/runtime PARENT_SCOPE)
+endfunction()
+
 # tunewell_test_suite(NAME DIR DEPS...): one GoogleTest executable of every .cpp in DIR,
-# each test registered with CTest.
+# each test registered with CTest and run in the suite's own environment.
 function(tunewell_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -23,4 +35,12 @@ function(tunewell_test_suite name dir)
   target_compile_definitions(${name} PRIVATE
     TUNEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TUNEWELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # The discovered tests get their environment from a script CTest reads after the list
+  # of tests: gtest_discover_tests would split a property of several values.
+  tunewell_test_environment(${name} environment)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script} "foreach(test IN LISTS ${name}_TESTS)\n"
+                       "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
+                       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -9,8 +9,6 @@
 namespace liba {
 namespace {
 
-CActiveScheduler& scheduler() { return os::Application::instance()->scheduler(); }
-
 void erase_all(std::vector<CActive*>& list, CActive* object) { std::erase(list, object); }
 
 }  // namespace
@@ -19,13 +17,20 @@ CActive::~CActive() {
   if (active_.load()) fatal_error(u"CActive::~CActive()", u"Active object is already active");
 }
 
-void CActive::set_active() { scheduler().set_active(*this); }
+void CActive::set_active() { CActiveScheduler::current(u"CActive::set_active()").set_active(*this); }
 
 void CActive::cancel() {
-  if (active_.load()) scheduler().cancel(*this);
+  if (active_.load()) CActiveScheduler::current(u"CActive::cancel()").cancel(*this);
 }
 
-void CActive::notify() { scheduler().notify(*this); }
+void CActive::notify() { CActiveScheduler::current(u"CActive::notify()").notify(*this); }
+
+CActiveScheduler& CActiveScheduler::current(std::u16string_view place) {
+  os::Application* app = os::Application::instance();
+  CActiveScheduler* scheduler = app ? app->live_scheduler() : nullptr;
+  if (!scheduler) fatal_error(place, u"There is no active scheduler");
+  return *scheduler;
+}
 
 CActiveScheduler::CActiveScheduler(platform::EventLoop& loop) : loop_(loop), target_(loop.add_target(this)) {}
 

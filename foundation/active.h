@@ -6,6 +6,7 @@
 // the GUI thread, in the order the completions were posted, interleaved with the other
 // messages of the GUI thread's event loop. Misuse is fatal.
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 #include "platform/event_loop/event_loop.h"
@@ -52,6 +53,10 @@ class CActiveScheduler final : platform::MessageHandler {
   explicit CActiveScheduler(platform::EventLoop& loop);
   // Fatal when an object is still active.
   ~CActiveScheduler() override;
+
+  // The Application's scheduler. Any thread; fatal (reported as happening at `place`)
+  // when there is no Application, or its scheduler has already gone.
+  static CActiveScheduler& current(std::u16string_view place);
 
   void set_active(CActive& object);
   void notify(CActive& object);

@@ -2,6 +2,7 @@
 // The process-wide application instance: made first by the entry, destroyed last. It
 // owns the GUI thread's event loop and the active scheduler, names the window class, and
 // keeps to one running copy: a second start hands its command line to the first copy.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,8 @@ namespace os {
 
 class Application final : platform::MessageHandler {
  public:
-  // The loop defaults to the program's SDL-backed one; tests pass a headless loop.
+  // The loop defaults to the program's (make_event_loop_monotonic); tests pass a headless
+  // loop.
   // Fatal when "SkinnerClass_" + name is longer than 38 characters, or when an
   // Application already exists.
   Application(void* module_handle, std::u16string_view name,
@@ -28,8 +30,13 @@ class Application final : platform::MessageHandler {
   // True when another copy runs: the command line has been handed to it and the caller
   // should end. Otherwise this copy holds the single-instance lock until
   // release_instance_lock, and listens for the command lines of later copies.
+  // A copy that accepts the connection but gives no receipt in time counts as running.
   bool find_previous_instance(std::u16string_view command_line);
   void release_instance_lock();
+  // Stops hearing later copies: call it when the main form's modal loop has ended, before
+  // the settings are saved. A start from then on finds no copy and runs on its own,
+  // instead of handing its command line to one that will never act on it.
+  void stop_listening();
 
   // Receives, on the GUI thread, each command line a later copy hands over. Lines that
   // arrive before a receiver is set are kept and delivered when it is set.
@@ -37,6 +44,8 @@ class Application final : platform::MessageHandler {
   void set_command_line_receiver(CommandLineReceiver receiver);
 
   liba::CActiveScheduler& scheduler() { return *scheduler_; }
+  // The scheduler until the destructor begins to take it down, then null. Any thread.
+  liba::CActiveScheduler* live_scheduler() const { return live_scheduler_.load(); }
   platform::EventLoop& loop() { return *loop_; }
   void* module_handle() const { return module_handle_; }
   const std::u16string& class_name() const { return class_name_; }
@@ -50,6 +59,7 @@ class Application final : platform::MessageHandler {
   std::u16string class_name_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<liba::CActiveScheduler> scheduler_;
+  std::atomic<liba::CActiveScheduler*> live_scheduler_{nullptr};
   platform::TargetId target_ = 0;
   platform::InstanceLock lock_;
   platform::InstanceChannel channel_;

@@ -1,7 +1,12 @@
 #pragma once
 // A file of the operating system behind the stream interfaces. The path may begin with a
 // path macro; it is expanded when the file is opened. There is no open or close call:
-// the file is open from construction to destruction.
+// the file is open from construction to destruction. Only a regular file (or a link to
+// one) opens.
+//
+// Sizes and positions are 32-bit: a longer file reads as its first 2 GiB - 1 bytes. Its
+// size is that much, reads and writes stop there, and no position goes past it, so tell
+// never has to wrap. An Append open of a file already past that point fails.
 #include <string_view>
 
 #include "foundation/inplace_impl.h"

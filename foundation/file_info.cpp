@@ -35,8 +35,8 @@ FileInfo::FileInfo(std::u16string_view path) : path_(path) {
   last_error_ = status.error;
   if (!status.exists) return;
   attributes_ = status.is_directory ? directory_attribute : normal_attribute;
-  size_ = static_cast<std::uint32_t>(status.size);
-  created_ = to_date_time(status.created_ns);
+  size_ = status.size;
+  status_changed_ = to_date_time(status.status_changed_ns);
   modified_ = to_date_time(status.modified_ns);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A one-shot query of a single path: does it exist, is it a folder, its size and times.
+// Links are followed.
 //
 // Threads: a value object; any thread may make one.
 #include <cstdint>
@@ -39,18 +40,19 @@ class FileInfo {
   std::int32_t attributes() const { return attributes_; }
   // The system's error code of the query (errno), 0 when it succeeded.
   std::int32_t last_error() const { return last_error_; }
-  // Low 32 bits of the size in bytes; 0 when the path does not exist.
-  std::uint32_t size() const { return size_; }
-  // Linux keeps no creation time everywhere: the time of the last status change stands in.
-  const DateTime& created() const { return created_; }
+  // The size in bytes, all 64 bits of it; 0 when the path does not exist.
+  std::uint64_t size() const { return size_; }
+  // The last change of the entry's status: its content, name, links or rights. Linux
+  // keeps no creation time on every file system, so none is offered.
+  const DateTime& status_changed() const { return status_changed_; }
   const DateTime& modified() const { return modified_; }
 
  private:
   std::u16string path_;
   std::int32_t attributes_ = missing;
   std::int32_t last_error_ = 0;
-  std::uint32_t size_ = 0;
-  DateTime created_;
+  std::uint64_t size_ = 0;
+  DateTime status_changed_;
   DateTime modified_;
 };
 

@@ -22,11 +22,13 @@ class Finder {
   // Reports the folder's files matching file_mask through on_file, then its subfolders
   // matching folder_mask through on_folder, entering each after it is reported when
   // recursive is set. Reported paths are the folder as passed (macros unexpanded), one
-  // '\' and the entry's name; "." and ".." are never reported. A callback returning false
-  // ends the walk of the folder it was called for. A folder that cannot be read reports
-  // nothing. A subfolder that is already being walked higher up (a link back to an
-  // ancestor) is reported but not entered again. Entries whose names hold '\' are passed
-  // over: the program's paths cannot name them. Returns true in every case.
+  // '/' and the entry's name, byte for byte (os::from_native_path); "." and ".." are never
+  // reported. A file is a regular file or a link to one; a FIFO, a device, a socket or a
+  // link to nothing is passed over. A callback returning false ends the walk of the folder
+  // it was called for. A folder that cannot be read reports nothing. A subfolder that is
+  // already being walked higher up (a link back to an ancestor) is reported but not
+  // entered again. Each folder is listed once; it is closed before its subfolders are
+  // entered. Returns true in every case.
   bool find(std::u16string_view folder, std::u16string_view file_mask, std::u16string_view folder_mask,
             bool recursive);
 

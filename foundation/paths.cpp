@@ -6,8 +6,6 @@
 namespace os {
 namespace {
 
-std::u16string program_form(const std::string& native) { return from_native_path(native); }
-
 struct MacroTable {
   PathMacro macros[9];
   MacroTable() {
@@ -16,15 +14,15 @@ struct MacroTable {
     const std::string exe_name = exe.substr(exe.find_last_of('/') == std::string::npos ? 0 : exe.find_last_of('/') + 1);
     const std::string config = platform::sys::config_home();
     const std::string applications = platform::sys::data_home() + "/applications";
-    macros[0] = {u"%app_full_name%", program_form(exe)};
-    macros[1] = {u"%app_path%", program_form(exe_dir)};
-    macros[2] = {u"%app_name%", liba::utf8_to_utf16(exe_name)};
-    macros[3] = {u"%my_documents%", program_form(platform::sys::user_dir("DOCUMENTS", "Documents"))};
-    macros[4] = {u"%windows%", program_form("/usr/share")};
-    macros[5] = {u"%startup%", program_form(config + "/autostart")};
-    macros[6] = {u"%programs%", program_form(applications)};
-    macros[7] = {u"%start_menu%", program_form(applications)};
-    macros[8] = {u"%program_files%", program_form("/opt")};
+    macros[0] = {u"%app_full_name%", from_native_path(exe)};
+    macros[1] = {u"%app_path%", from_native_path(exe_dir)};
+    macros[2] = {u"%app_name%", from_native_path(exe_name)};
+    macros[3] = {u"%my_documents%", from_native_path(platform::sys::user_dir("DOCUMENTS", "Documents"))};
+    macros[4] = {u"%windows%", from_native_path("/usr/share")};
+    macros[5] = {u"%startup%", from_native_path(config + "/autostart")};
+    macros[6] = {u"%programs%", from_native_path(applications)};
+    macros[7] = {u"%start_menu%", from_native_path(applications)};
+    macros[8] = {u"%program_files%", from_native_path("/opt")};
   }
 };
 
@@ -67,8 +65,7 @@ std::u16string expand_macros(std::u16string_view path) {
       break;
     }
   }
-  out.reserve(out.size() + path.size() - rest);
-  for (std::size_t i = rest; i < path.size(); ++i) out.push_back(path[i] == u'/' ? u'\\' : path[i]);
+  out.append(path.substr(rest));
   return out;
 }
 
@@ -78,7 +75,10 @@ std::u16string strip_trailing_separator(std::u16string_view path) {
 }
 
 std::u16string normalise_path(std::u16string_view path) {
-  return liba::to_lower(strip_trailing_separator(expand_macros(path)));
+  std::u16string out = liba::to_lower(strip_trailing_separator(expand_macros(path)));
+  for (char16_t& c : out)
+    if (c == u'\\') c = u'/';
+  return out;
 }
 
 bool same_path(std::u16string_view a, std::u16string_view b) { return normalise_path(a) == normalise_path(b); }
@@ -116,21 +116,11 @@ std::u16string path_name_without_extension(std::u16string_view path) {
 
 std::u16string path_join(std::u16string_view directory, std::u16string_view name) {
   if (directory.empty()) return std::u16string(name);
-  return strip_trailing_separator(directory) + u"\\" + std::u16string(name);
+  return strip_trailing_separator(directory) + u"/" + std::u16string(name);
 }
 
-std::string native_path(std::u16string_view path) {
-  std::string out = liba::utf16_to_utf8(expand_macros(path));
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
-}
+std::string native_path(std::u16string_view path) { return liba::utf16_to_file_name(expand_macros(path)); }
 
-std::u16string from_native_path(std::string_view native) {
-  std::u16string out = liba::utf8_to_utf16(native);
-  for (char16_t& c : out)
-    if (c == u'/') c = u'\\';
-  return out;
-}
+std::u16string from_native_path(std::string_view native) { return liba::file_name_to_utf16(native); }
 
 }  // namespace os

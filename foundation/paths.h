@@ -1,7 +1,8 @@
 #pragma once
-// Path macros and path operations. A separator is '\' or '/'; expansion turns every '/'
-// after the macro into '\', so expanded paths use '\' throughout. At the operating-system
-// boundary (native_path) '\' becomes '/' again.
+// Path macros and path operations. Paths are Linux paths: the macros stand for '/' paths,
+// path_join puts '/' between folder and name, and expansion leaves the rest of a path as
+// it is. The operations that look for a separator take '\' or '/' alike, and comparisons
+// treat the two as one; a '\' that reaches the system is a character of a name.
 //
 // Threads: every operation may be called from any thread. The macro values are computed
 // once, at start-up, and never change.
@@ -35,9 +36,11 @@ std::u16string path_join(std::u16string_view directory, std::u16string_view name
 
 inline bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-// The path as the operating system takes it: macros expanded, UTF-8, '/' separators.
+// The path as the operating system takes it: macros expanded, the name's bytes (UTF-8,
+// and each U+DC80..U+DCFF unit back to the byte it stands for).
 std::string native_path(std::u16string_view path);
-// A native path in the program's form ('\' separators).
+// A native path as the program's string, byte for byte (liba::file_name_to_utf16):
+// native_path gives the same bytes back.
 std::u16string from_native_path(std::string_view native);
 
 }  // namespace os

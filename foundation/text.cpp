@@ -50,6 +50,41 @@ void append_utf16(std::u16string& out, char32_t cp) {
   }
 }
 
+// The code point at s[i], a surrogate pair taken whole (i moves to its second unit); a
+// lone surrogate is replacement.
+char32_t next_code_point(std::u16string_view s, std::size_t& i) {
+  char32_t cp = s[i];
+  if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    ++i;
+  } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    cp = replacement;
+  }
+  return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// A byte of a file name that is not UTF-8 travels as this plus the byte (0x80..0xFF;
+// bytes below 0x80 are always valid).
+constexpr char16_t escape_base = 0xDC00;
+
 // Windows-1252 0x80..0x9F; 0 marks the five undefined bytes (kept as C1 controls).
 constexpr char16_t cp1252_high[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -75,29 +110,41 @@ bool is_valid_utf8(std::string_view bytes) {
 std::string utf16_to_utf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = replacement;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  for (std::size_t i = 0; i < s.size(); ++i) append_utf8(out, next_code_point(s, i));
+  return out;
+}
+
+std::u16string file_name_to_utf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    bool valid = true;
+    const char32_t cp = decode_utf8(bytes, i, valid);
+    if (valid) {
+      append_utf16(out, cp);
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      // Only the first byte of a faulty sequence is escaped; the scan goes on after it,
+      // so a valid sequence behind a stray byte is still read as one.
+      out.push_back(static_cast<char16_t>(escape_base + static_cast<unsigned char>(bytes[start])));
+      i = start + 1;
     }
+  }
+  return out;
+}
+
+std::string utf16_to_file_name(std::u16string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // A pair is taken first: decoding never leaves a high surrogate alone, so a unit in
+    // the escape range that follows one belongs to a character.
+    const std::size_t start = i;
+    const char32_t cp = next_code_point(name, i);
+    if (i == start && name[i] >= escape_base + 0x80 && name[i] <= escape_base + 0xFF)
+      out.push_back(static_cast<char>(name[i] - escape_base));
+    else
+      append_utf8(out, cp);
   }
   return out;
 }

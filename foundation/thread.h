@@ -62,7 +62,8 @@ class Thread : Nocopy {
   std::int32_t stop_requested() const { return stop_requested_.load(); }
   // Waits without a time limit for the thread to end.
   void wait();
-  // -2 lowest .. +2 highest, clamped. False when refused or when no thread runs.
+  // -2 lowest .. +2 highest, clamped; 0 is the priority the process started with (see
+  // platform::sys::set_thread_priority). False when refused or when no thread runs.
   bool set_priority(int level);
   // The system's id of the running thread; 0 when there is none.
   std::uint64_t thread_id() const;

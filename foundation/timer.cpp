@@ -2,19 +2,18 @@
 
 #include <cmath>
 
-#include "foundation/application.h"
 #include "foundation/timer_impl.h"
 
 namespace liba {
 namespace detail {
 
 void TimerImpl::RunL() {
-  os::Application::instance()->scheduler().remove_timer(this);
+  CActiveScheduler::current(u"Timer::RunL()").remove_timer(this);
   if (owner_.listener_) owner_.listener_->on_timer(owner_);
 }
 
 void TimerImpl::DoCancel() {
-  os::Application::instance()->scheduler().remove_timer(this);
+  CActiveScheduler::current(u"Timer::DoCancel()").remove_timer(this);
   // cancel waits for one completion of this timer. A timer found due has been notified
   // already and its completion is on its way; a second one would outlive the cancel and
   // later run the restarted timer early (or find it idle).
@@ -28,7 +27,7 @@ Timer::Timer(Listener* listener) : impl_(std::make_unique<detail::TimerImpl>(*th
 Timer::~Timer() { stop(); }
 
 void Timer::start(double seconds) {
-  CActiveScheduler& scheduler = os::Application::instance()->scheduler();
+  CActiveScheduler& scheduler = CActiveScheduler::current(u"Timer::start()");
   if (impl_->is_active()) impl_->cancel();
   // Milliseconds truncated toward zero; absurd values are held to the tick range.
   double ms = std::trunc(seconds * 1000.0);

@@ -8,7 +8,7 @@
 #include "foundation/file.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
-#include "platform/file_system/file_system.h"
+#include "platform/safe_write/file_replacement.h"
 
 namespace os {
 
@@ -64,11 +64,32 @@ class StringWriter : public pugi::xml_writer {
   std::string text;
 };
 
-// The folder that holds a native path, as the file system takes it.
-std::string native_folder(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Depth of an element: 1 for the root element, 0 for the document itself.
+std::size_t depth_of(pugi::xml_node node) {
+  std::size_t depth = 0;
+  for (; node && node.type() != pugi::node_document; node = node.parent()) ++depth;
+  return depth;
+}
+
+// Whether any element lies deeper than the limit; walks the tree without recursion.
+bool nested_too_deep(const pugi::xml_document& document) {
+  std::size_t depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element && depth + 1 > max_xml_depth) return true;
+    if (node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (!node || node.type() == pugi::node_document) return false;
+      --depth;
+    }
+    node = node.next_sibling();
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,37 +108,25 @@ XmlNode load_document(std::u16string_view path) {
   if (bytes.empty()) return {};
   auto document = std::make_shared<pugi::xml_document>();
   pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size(), parse_options, pugi::encoding_auto);
-  if (!result || !document->document_element()) return {};
+  if (!result || !document->document_element() || nested_too_deep(*document)) return {};
   pugi::xml_node root = *document;
   return Access::make(std::move(document), root);
 }
 
 bool save_document(const XmlNode& node, std::u16string_view path) {
   if (node.empty()) return false;
+  // No document is nested deeper than max_xml_depth (loading and building refuse it), so
+  // the indentation adds at most that many tabs to a line.
   StringWriter writer;
   Access::document(node)->save(writer, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 
   const std::string target = native_path(path);
   if (target.empty()) return false;
-  const std::string temp = target + ".tmp";
-  // A leftover of an interrupted save goes first, so the open below never follows a link
-  // someone left in its place.
-  fs::remove_file(temp);
-  int handle = fs::open_file(temp, fs::OpenMode::write);
-  if (handle == fs::invalid_handle) return false;
-  bool complete = fs::write_file(handle, writer.text.data(), writer.text.size()) ==
-                      static_cast<std::int64_t>(writer.text.size()) &&
-                  fs::flush_file(handle);
-  fs::close_file(handle);
-  if (complete && xml_test_seam::before_rename) xml_test_seam::before_rename();
-  if (!complete || !fs::rename_file(temp, target)) {
-    fs::remove_file(temp);
+  fs::FileReplacement replacement(target);
+  if (!replacement.is_open() || !replacement.write(writer.text.data(), writer.text.size()) || !replacement.flush())
     return false;
-  }
-  // The new file is in place; a failed folder sync only leaves the rename less durable,
-  // and the old content is gone either way, so it does not fail the save.
-  fs::sync_directory(native_folder(target));
-  return true;
+  if (xml_test_seam::before_rename) xml_test_seam::before_rename();
+  return replacement.commit();
 }
 
 XmlNode child(const XmlNode& node, std::u16string_view name) {
@@ -151,6 +160,7 @@ XmlNode append_element(const XmlNode& node, std::u16string_view name) {
       }))
     return {};
   if (parent.type() != pugi::node_document && parent.type() != pugi::node_element) return {};
+  if (depth_of(parent) + 1 > max_xml_depth) return {};
   pugi::xml_node element = parent.append_child(pugi::node_element);
   if (!element) return {};
   element.set_name(utf8(name).c_str());

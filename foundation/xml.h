@@ -8,6 +8,7 @@
 // No operation throws for bad input.
 //
 // Threads: a document and all handles to it are used by one thread at a time.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,16 +36,20 @@ class XmlNode {
   pugi::xml_node_struct* node_ = nullptr;
 };
 
+// The deepest nesting of elements a document may have (the root element is at depth 1).
+inline constexpr std::size_t max_xml_depth = 64;
+
 // A new, empty document.
 XmlNode create_document();
 // Parses the file (path macros expanded) in UTF-8 or UTF-16 of either byte order, with or
-// without a byte-order mark or declaration. Empty when the file is missing, empty or not
-// well-formed.
+// without a byte-order mark or declaration. Empty when the file is missing, empty, not
+// well-formed, or nested deeper than max_xml_depth.
 XmlNode load_document(std::u16string_view path);
 // Writes the whole document of `node` to the file (path macros expanded) in UTF-8 without
 // an XML declaration. The file is replaced only once the new content is complete and on
-// storage: the text goes to "<path>.tmp" beside it, which is then renamed over it. On any
-// failure the old file is left as it was and false is returned.
+// storage (platform::fs::FileReplacement: a temporary file of its own beside the file,
+// renamed over it; a symbolic link at the name leads to the file replaced; permissions are
+// kept). On any failure the old file is left as it was and false is returned.
 bool save_document(const XmlNode& node, std::u16string_view path);
 
 // The first element child whose name equals `name` exactly (case-sensitive).
@@ -53,8 +58,9 @@ XmlNode child(const XmlNode& node, std::u16string_view name);
 // non-blank text, comments).
 XmlNode child_at(const XmlNode& node, std::int32_t index);
 std::int32_t child_count(const XmlNode& node);
-// Appends a new element as the last child. Empty when the name is not an XML name, or
-// when the node is a document that has its root element already.
+// Appends a new element as the last child. Empty when the name is not an XML name, when
+// the node is a document that has its root element already, or when the new element would
+// lie deeper than max_xml_depth.
 XmlNode append_element(const XmlNode& node, std::u16string_view name);
 
 // Creates or replaces the attribute; does nothing unless the node is an element and the

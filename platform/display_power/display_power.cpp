@@ -87,7 +87,7 @@ std::unique_ptr<DisplayPower> make_display_power_backlight(const std::string& ba
   std::vector<std::string> names;
   fs::DirectoryReader folder(backlight_root);
   std::string name;
-  for (bool is_directory; folder.next(name, is_directory);)
+  for (fs::EntryKind kind; folder.next(name, kind);)
     if (name[0] != '.') names.push_back(name);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {

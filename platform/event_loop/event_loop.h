@@ -116,7 +116,8 @@ class EventLoop {
   TargetId next_target_ = 1;
 };
 
-// The program's loop: the system's monotonic clock, sleeping until there is work.
-std::unique_ptr<EventLoop> make_event_loop_sdl();
+// The program's loop: the system's monotonic clock, sleeping until there is work; on its
+// own queue until a display installs its input source, then in the display's wait.
+std::unique_ptr<EventLoop> make_event_loop_monotonic();
 
 }  // namespace platform

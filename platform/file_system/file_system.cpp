@@ -10,7 +10,13 @@
 namespace platform::fs {
 
 int open_file(const std::string& path, OpenMode mode) {
-  int flags = O_CLOEXEC;
+  // Something that exists and is not a regular file is refused before it is opened: an
+  // open may act on a device, and truncating is for files.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return invalid_handle;
+  // O_NONBLOCK: should a FIFO take the file's place after the check, its open must not
+  // wait for a writer or a reader; the check after the open then refuses it.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (mode) {
     case OpenMode::read: flags |= O_RDONLY; break;
     case OpenMode::write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
@@ -21,9 +27,9 @@ int open_file(const std::string& path, OpenMode mode) {
   do fd = ::open(path.c_str(), flags, 0644);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return invalid_handle;
-  struct stat st;
-  // A folder opens on Linux but reads fail; treat it as not openable, like the device.
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // A folder opens on Linux but reads fail; a FIFO or a device is no file either.
+  // Reads and writes of the regular file that remains block as usual.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     return invalid_handle;
   }
@@ -91,14 +97,14 @@ Status stat_path(const std::string& path) {
   s.exists = true;
   s.is_directory = S_ISDIR(st.st_mode);
   s.size = static_cast<std::uint64_t>(st.st_size);
-  s.created_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  s.status_changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   s.device = st.st_dev;
   s.inode = st.st_ino;
   return s;
 }
 
-DirectoryReader::DirectoryReader(const std::string& path) : path_(path) {
+DirectoryReader::DirectoryReader(const std::string& path) {
   dir_ = ::opendir(path.empty() ? "." : path.c_str());
 }
 
@@ -106,21 +112,32 @@ DirectoryReader::~DirectoryReader() {
   if (dir_) ::closedir(static_cast<DIR*>(dir_));
 }
 
-bool DirectoryReader::next(std::string& name, bool& is_directory) {
+bool DirectoryReader::identity(FileId& id) const {
+  struct stat st;
+  if (!dir_ || ::fstat(::dirfd(static_cast<DIR*>(dir_)), &st) != 0) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool DirectoryReader::next(std::string& name, EntryKind& kind) {
   if (!dir_) return false;
-  errno = 0;
-  struct dirent* e = ::readdir(static_cast<DIR*>(dir_));
+  DIR* dir = static_cast<DIR*>(dir_);
+  struct dirent* e = ::readdir(dir);
   if (!e) return false;
   name = e->d_name;
-  if (e->d_type == DT_DIR) {
-    is_directory = true;
-  } else if (e->d_type == DT_REG) {
-    is_directory = false;
-  } else {
-    // Links and file systems without d_type: ask, following the link.
-    std::string full = path_.empty() ? name : path_ + "/" + name;
-    struct stat st;
-    is_directory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  switch (e->d_type) {
+    case DT_DIR: kind = EntryKind::directory; break;
+    case DT_REG: kind = EntryKind::file; break;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      // Links, and file systems that do not say: ask, following the link.
+      struct stat st;
+      if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) kind = EntryKind::other;
+      else if (S_ISDIR(st.st_mode)) kind = EntryKind::directory;
+      else kind = S_ISREG(st.st_mode) ? EntryKind::file : EntryKind::other;
+      break;
+    }
+    default: kind = EntryKind::other; break;
   }
   return true;
 }

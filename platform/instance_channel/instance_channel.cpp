@@ -8,16 +8,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/system/system.h"
 
 namespace platform {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t max_message = 1 << 20;
-constexpr int receipt_timeout_ms = 5000;
+constexpr std::size_t header_size = 4;
 constexpr char receipt = 'K';
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
@@ -34,19 +38,28 @@ bool peer_is_same_user(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
-// Reads or writes exactly n bytes within the deadline; false otherwise.
-bool transfer(int fd, char* data, std::size_t n, bool reading, int timeout_ms) {
+// Milliseconds left until the deadline, rounded up so a wait never ends just before it;
+// 0 once it has passed.
+int ms_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+// Reads or writes exactly n bytes of a non-blocking socket before the deadline; false
+// otherwise.
+bool transfer(int fd, char* data, std::size_t n, bool reading, Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < n) {
+    ssize_t k = reading ? ::recv(fd, data + done, n - done, 0) : ::send(fd, data + done, n - done, MSG_NOSIGNAL);
+    if (k > 0) {
+      done += static_cast<std::size_t>(k);
+      continue;
+    }
+    if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    const int wait_ms = ms_until(deadline);
+    if (wait_ms == 0) return false;
     pollfd p{fd, static_cast<short>(reading ? POLLIN : POLLOUT), 0};
-    int r = ::poll(&p, 1, timeout_ms);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t k = reading ? ::recv(fd, data + done, n - done, 0)
-                        : ::send(fd, data + done, n - done, MSG_NOSIGNAL);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    done += static_cast<std::size_t>(k);
+    if (::poll(&p, 1, wait_ms) < 0 && errno != EINTR) return false;
   }
   return true;
 }
@@ -58,6 +71,42 @@ std::uint32_t get_u32(const char* p) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return v;
+}
+
+// One connection being served: the bytes of its frame so far, and the moment it is
+// dropped unanswered.
+struct Client {
+  int fd;
+  Clock::time_point deadline;
+  std::string data;
+
+  // Bytes still missing from the frame; SIZE_MAX when the announced length is too big.
+  std::size_t missing() const {
+    if (data.size() < header_size) return header_size - data.size();
+    const std::uint32_t size = get_u32(data.data());
+    if (size > max_message) return SIZE_MAX;
+    return header_size + size - data.size();
+  }
+};
+
+enum class Progress { more, complete, failed };
+
+// Takes what the client has sent so far, never more than its frame.
+Progress read_available(Client& client) {
+  char buffer[64 * 1024];
+  for (;;) {
+    std::size_t missing = client.missing();
+    if (missing == SIZE_MAX) return Progress::failed;
+    if (missing == 0) return Progress::complete;
+    ssize_t k = ::recv(client.fd, buffer, std::min(missing, sizeof buffer), 0);
+    if (k > 0) {
+      client.data.append(buffer, static_cast<std::size_t>(k));
+      continue;
+    }
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::more;
+    return Progress::failed;  // closed early, or an error
+  }
 }
 
 }  // namespace
@@ -93,22 +142,34 @@ std::string InstanceChannel::socket_path(const std::string& name) {
   return dir.empty() ? std::string() : dir + "/" + name + ".sock";
 }
 
-bool InstanceChannel::send(const std::string& name, const std::string& bytes) {
+InstanceChannel::Delivery InstanceChannel::send(const std::string& name, const std::string& bytes) {
   sockaddr_un addr;
-  if (bytes.size() > max_message || !fill_address(socket_path(name), addr)) return false;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && peer_is_same_user(fd);
-  if (ok) {
-    std::string frame(4, '\0');
+  if (!fill_address(socket_path(name), addr)) return Delivery::nobody_listens;  // no channel at all
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return Delivery::nobody_listens;  // listen cannot make one either
+  int r;
+  do r = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    const int error = errno;
+    ::close(fd);
+    // Only a missing socket, or one nobody accepts on, is known to be dead. Anything
+    // else (a full backlog, say) may be a live copy.
+    return error == ENOENT || error == ECONNREFUSED ? Delivery::nobody_listens : Delivery::no_receipt;
+  }
+  // A line too long to hand over still meets a live copy, whose socket must stay.
+  bool ok = false;
+  if (bytes.size() <= max_message && peer_is_same_user(fd)) {
+    const Clock::time_point deadline = Clock::now() + receipt_deadline;
+    std::string frame(header_size, '\0');
     put_u32(frame.data(), static_cast<std::uint32_t>(bytes.size()));
     frame += bytes;
     char answer = 0;
-    ok = transfer(fd, frame.data(), frame.size(), false, receipt_timeout_ms) &&
-         transfer(fd, &answer, 1, true, receipt_timeout_ms) && answer == receipt;
+    ok = transfer(fd, frame.data(), frame.size(), false, deadline) && transfer(fd, &answer, 1, true, deadline) &&
+         answer == receipt;
   }
   ::close(fd);
-  return ok;
+  return ok ? Delivery::delivered : Delivery::no_receipt;
 }
 
 bool InstanceChannel::listen(const std::string& name, Receiver receiver) {
@@ -116,12 +177,20 @@ bool InstanceChannel::listen(const std::string& name, Receiver receiver) {
   sockaddr_un addr;
   std::string path = socket_path(name);
   if (!fill_address(path, addr)) return false;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  ::unlink(path.c_str());  // a socket left behind by a copy that crashed
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
-      ::pipe2(wake_fd_, O_CLOEXEC) != 0) {
+  if (::pipe2(wake_fd_, O_CLOEXEC) != 0) {
     ::close(fd);
+    wake_fd_[0] = wake_fd_[1] = -1;
+    return false;
+  }
+  ::unlink(path.c_str());  // a socket left behind by a copy that crashed
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(fd, static_cast<int>(max_clients)) != 0) {
+    ::close(fd);
+    ::close(wake_fd_[0]);
+    ::close(wake_fd_[1]);
+    wake_fd_[0] = wake_fd_[1] = -1;
     return false;
   }
   struct stat st;
@@ -136,26 +205,58 @@ bool InstanceChannel::listen(const std::string& name, Receiver receiver) {
   return true;
 }
 
+// The listener thread: every connection is read as its bytes come, side by side with the
+// others, and dropped at its deadline; only a frame complete in time reaches the receiver
+// and gets its receipt.
 void InstanceChannel::serve() {
+  std::vector<Client> clients;
+  auto drop = [&](std::size_t i) {
+    ::close(clients[i].fd);
+    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   for (;;) {
-    pollfd p[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_[0], POLLIN, 0}};
-    int r = ::poll(p, 2, -1);
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = clients.size(); i-- > 0;)
+      if (clients[i].deadline <= now) drop(i);
+    int timeout_ms = -1;
+    for (const Client& c : clients) {
+      const int left = std::max(1, ms_until(c.deadline));
+      timeout_ms = timeout_ms < 0 ? left : std::min(timeout_ms, left);
+    }
+
+    std::vector<pollfd> fds = {{listen_fd_, POLLIN, 0}, {wake_fd_[0], POLLIN, 0}};
+    for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    int r = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout_ms);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0 || p[1].revents) return;
-    int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    char header[4];
-    if (peer_is_same_user(client) && transfer(client, header, 4, true, receipt_timeout_ms)) {
-      std::uint32_t size = get_u32(header);
-      std::string bytes(size <= max_message ? size : 0, '\0');
-      if (size <= max_message && transfer(client, bytes.data(), bytes.size(), true, receipt_timeout_ms)) {
-        receiver_(std::move(bytes));
-        char answer = receipt;
-        transfer(client, &answer, 1, false, receipt_timeout_ms);
+    if (r < 0 || fds[1].revents) break;
+
+    // Clients first, by their index in fds: accepting below appends to the list.
+    for (std::size_t i = clients.size(); i-- > 0;) {
+      if (!fds[2 + i].revents) continue;
+      const Progress progress = read_available(clients[i]);
+      if (progress == Progress::more) continue;
+      if (progress == Progress::complete && Clock::now() < clients[i].deadline) {
+        receiver_(clients[i].data.substr(header_size));
+        [[maybe_unused]] ssize_t w = ::send(clients[i].fd, &receipt, 1, MSG_NOSIGNAL);
+      }
+      drop(i);
+    }
+    if (fds[0].revents) {
+      for (;;) {
+        int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+          if (errno == EINTR || errno == ECONNABORTED) continue;
+          break;  // EAGAIN: none left; anything else: try again at the next poll
+        }
+        if (!peer_is_same_user(client) || clients.size() >= max_clients) {
+          ::close(client);
+          continue;
+        }
+        clients.push_back(Client{client, Clock::now() + connection_deadline, {}});
       }
     }
-    ::close(client);
   }
+  for (const Client& c : clients) ::close(c.fd);
 }
 
 void InstanceChannel::stop() {

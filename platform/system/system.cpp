@@ -7,13 +7,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "platform/file_system/file_system.h"
+
 namespace platform::sys {
+
+namespace fs = platform::fs;
 
 std::string executable_path() {
   // The buffer starts at 1,024 bytes and doubles until the name fits.
@@ -50,12 +55,32 @@ std::string data_home() {
   return !v.empty() && v[0] == '/' ? v : home_dir() + "/.local/share";
 }
 
+std::string state_home() {
+  std::string v = env("XDG_STATE_HOME");
+  return !v.empty() && v[0] == '/' ? v : home_dir() + "/.local/state";
+}
+
+namespace {
+// The user-dirs file is a few lines; only its beginning is read, and only from a regular
+// file, so a FIFO or a device in its place never holds up the start.
+std::string read_user_dirs_file() {
+  constexpr std::size_t max_bytes = 64 * 1024;
+  const int handle = fs::open_file(config_home() + "/user-dirs.dirs", fs::OpenMode::read);
+  if (handle == fs::invalid_handle) return {};
+  std::string text(max_bytes, '\0');
+  const std::int64_t n = fs::read_file(handle, text.data(), text.size());
+  fs::close_file(handle);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text;
+}
+}  // namespace
+
 std::string user_dir(const std::string& name, const std::string& fallback) {
   const std::string key = "XDG_" + name + "_DIR";
   std::string v = env(key.c_str());
   if (!v.empty()) return v;
   // Lines look like: XDG_DOCUMENTS_DIR="$HOME/Documents"
-  std::ifstream in(config_home() + "/user-dirs.dirs");
+  std::istringstream in(read_user_dirs_file());
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(key + "=\"", 0) != 0) continue;
@@ -104,13 +129,23 @@ double process_cpu_seconds() {
          static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+namespace {
+// The nice value the process was started with, read while static objects are made (on
+// the main thread, before anything could change it). Priority levels count from it.
+int read_start_nice() {
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);
+  return nice == -1 && errno != 0 ? 0 : nice;
+}
+const int start_nice = read_start_nice();
+}  // namespace
+
 bool set_thread_priority(std::uint64_t thread_id, int level) {
-  if (level < -2) level = -2;
-  if (level > 2) level = 2;
-  // Niceness of the calling thread only (Linux threads are tasks of their own).
-  static constexpr int nice_of_level[] = {10, 5, 0, -5, -10};
+  level = std::clamp(level, -2, 2);
   if (thread_id == 0) return false;
-  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread_id), nice_of_level[level + 2]) == 0;
+  // Niceness of that thread only (Linux threads are tasks of their own).
+  const int nice = std::clamp(start_nice - 5 * level, -20, 19);
+  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread_id), nice) == 0;
 }
 
 std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }

@@ -17,6 +17,9 @@ std::string home_dir();
 std::string config_home();
 // $XDG_DATA_HOME or ~/.local/share.
 std::string data_home();
+// $XDG_STATE_HOME or ~/.local/state: data that outlives a run but is not worth keeping
+// like a setting (the log, when the program's folder cannot take it).
+std::string state_home();
 // A user folder of the XDG user-dirs scheme ("DOCUMENTS", "MUSIC"): the environment
 // variable XDG_<name>_DIR, then ~/.config/user-dirs.dirs, then ~/<fallback>.
 std::string user_dir(const std::string& name, const std::string& fallback);
@@ -31,8 +34,12 @@ double seconds_since_start();
 // CPU seconds (user + system) used by the process so far.
 double process_cpu_seconds();
 
-// -2 lowest .. +2 highest (clamped) for a thread of this process; false when the system
-// refuses (raising a priority needs the right to).
+// -2 lowest .. +2 highest (clamped) for a thread of this process, counted from the nice
+// value the process started with: level 0 is that value, each level 5 nice steps from it
+// (held within -20..19), so a program started with `nice` keeps its levels' meaning.
+// False, changing nothing, when the system refuses: a nice value below the thread's
+// current one needs CAP_SYS_NICE or room under RLIMIT_NICE, so without those a lowered
+// thread cannot be raised back.
 bool set_thread_priority(std::uint64_t thread_id, int level);
 std::uint64_t current_thread_id();
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/audio/audio_test_util.h"
@@ -79,6 +80,50 @@ TEST_F(TunewellPlay, NullOutputAndUsage) {
   EXPECT_NE(r.err.find("usage"), std::string::npos);
   r = run_play(dir_, "--bogus " + dir_.file("a.wav"));
   EXPECT_EQ(r.status, 2);
+}
+
+// Names as Linux has them: a '\' is a character of the name, not a folder, and a name that
+// is not UTF-8 (Latin-1 from an old memory card) still opens; the title shows such a byte
+// as the replacement character.
+TEST_F(TunewellPlay, PlaysFilesWhateverTheirNames) {
+  std::filesystem::create_directory(dir_.file("back"));
+  test::write_file(dir_.file("back/slash.wav"), "not audio: the wrong file");
+  for (const std::string name : {"back\\slash.wav", "caf\xE9.wav"}) {
+    SCOPED_TRACE(name);
+    test::write_file(dir_.file(name), test::read_file(dir_.file("b.wav")));
+    const Result r = run_play(dir_, "--out " + dir_.file("out.wav") + " '" + dir_.file(name) + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  2 ch  44100 Hz  16 bit  0.100 s\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(data_of("out.wav") == b_) << "what b.wav holds is played";
+  }
+  const Result r = run_play(dir_, "--null '" + dir_.file("caf\xE9.wav") + "'");
+  EXPECT_EQ(r.out.substr(0, r.out.find("  2 ch")), "PCM  caf\uFFFD.wav");
+}
+
+// A recording past 2 GiB plays as far as a 32-bit position reaches: its length is what
+// the file holds up to there, whatever its size field says, and never wraps negative.
+TEST_F(TunewellPlay, ALongRecordingPlaysAsFarAsPositionsReach) {
+  constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+  struct Case {
+    const char* what;
+    std::uint64_t file_size;
+    std::int64_t size_field;  // -1: the data's size, as far as 32 bits hold it
+  };
+  const Case cases[] = {{"2.5 GiB, size field true", 2 * gib + gib / 2, -1},
+                        {"2.5 GiB, size field 0xFFFFFFFF", 2 * gib + gib / 2, 0xFFFFFFFF},
+                        {"5 GiB", 5 * gib, 0xFFFFFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir_.file("long.wav");
+    const std::int64_t data = c.size_field >= 0 ? c.size_field : static_cast<std::int64_t>(c.file_size - 44);
+    test::write_file(path, audio_test::make_wav(audio_test::WavSpec{}, "", "", "", data));
+    std::filesystem::resize_file(path, c.file_size);  // sparse: silence that costs no space
+    // The whole frames before 2^31 - 1: (2147483647 - 44) / 4 = 536870900 frames.
+    const Result r = run_play(dir_, "--null --seek 12173 " + path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  16 bit  12173.943 s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames played 41600 "), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/timer.h"
 #include "tests/support/headless_application.h"
 
 using liba::CActive;
@@ -205,4 +206,24 @@ TEST_F(ActiveObjectDeathTest, EndingTheApplicationWithAnActiveObjectIsFatal) {
         (new Probe)->set_active();
       },
       ::testing::ExitedWithCode(1), fatal_line("", "Some active objects still live while scheduler is terminating"));
+}
+
+// A completion that arrives after the Application has gone (a worker thread finishing
+// late, say) ends the process with the fatal error report, never a crash. So does any
+// other use of the scheduler without an Application.
+TEST_F(ActiveObjectDeathTest, UsingTheSchedulerWithoutAnApplicationIsFatal) {
+  test::TempDir config;
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", config.path());
+  test::ScopedEnv log("TUNEWELL_LOG", std::nullopt);
+  { test::HeadlessApplication gone; }
+  ASSERT_EQ(os::Application::instance(), nullptr);
+  Probe p;
+  const std::string no_scheduler = "There is no active scheduler";
+  EXPECT_EXIT(std::thread([&] { p.notify(); }).join(), ::testing::ExitedWithCode(1),
+              fatal_line("CActive::notify()", no_scheduler));
+  EXPECT_EXIT(p.set_active(), ::testing::ExitedWithCode(1), fatal_line("CActive::set_active()", no_scheduler));
+  struct Quiet : liba::Timer::Listener {
+    void on_timer(liba::Timer&) override {}
+  } quiet;
+  EXPECT_EXIT(liba::Timer(&quiet).start(1.0), ::testing::ExitedWithCode(1), fatal_line("Timer::start()", no_scheduler));
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,7 +99,8 @@ TEST(Application, AStaleSocketDoesNotFoolANewFirstCopy) {
   std::vector<std::u16string> received;
   h.app().set_command_line_receiver([&](const std::u16string& line) { received.push_back(line); });
   // A later copy's hand-over, as its find_previous_instance sends it (UTF-16LE).
-  EXPECT_TRUE(platform::InstanceChannel::send(channel_name, std::string("a\0b\0", 4)));
+  EXPECT_EQ(platform::InstanceChannel::send(channel_name, std::string("a\0b\0", 4)),
+            platform::InstanceChannel::Delivery::delivered);
   h.loop().run_until_idle();
   EXPECT_EQ(received, std::vector<std::u16string>{u"ab"});
 }
@@ -127,4 +129,54 @@ TEST_F(ApplicationDeathTest, ASecondApplicationOrTooLongANameIsFatal) {
   test::HeadlessApplication first;
   EXPECT_EXIT(os::Application second(nullptr, u"Other", headless_loop()), ::testing::ExitedWithCode(1),
               "Application::Application: instance != 0");
+}
+
+// A copy whose listener is busy or stuck accepted the connection but sends no receipt:
+// it still runs, so this start ends, in bounded time, and its socket is left alone.
+TEST(Application, AListenerThatGivesNoReceiptCountsAsARunningCopy) {
+  PrivateRuntimeDir runtime;
+  const std::u16string name = unique_name("Mute");
+  test::HeadlessApplication h(name);
+  const std::string path = platform::InstanceChannel::socket_path(liba::utf16_to_utf8(h.app().class_name()));
+  int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(mute, 4), 0);  // connections queue; nobody ever answers
+  struct stat before {};
+  ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(h.app().find_previous_instance(u"song.mp3"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the live socket was replaced";
+  ::close(mute);
+}
+
+// Once the modal loop has ended the copy stops listening: a start during its shutdown
+// finds nobody and runs on its own, instead of being acknowledged and then lost.
+TEST(Application, StopsListeningWhenAskedAndAtItsEnd) {
+  PrivateRuntimeDir runtime;
+  const std::u16string name = unique_name("Stop");
+  const std::string channel_name = liba::utf16_to_utf8(u"SkinnerClass_" + name);
+  const std::string path = platform::InstanceChannel::socket_path(channel_name);
+  using Delivery = platform::InstanceChannel::Delivery;
+  {
+    test::HeadlessApplication h(name);
+    EXPECT_FALSE(h.app().find_previous_instance(u"me"));
+    h.app().release_instance_lock();
+    EXPECT_EQ(platform::InstanceChannel::send(channel_name, std::string("a\0", 2)), Delivery::delivered);
+    h.app().stop_listening();
+    EXPECT_FALSE(test::file_exists(path));
+    EXPECT_EQ(platform::InstanceChannel::send(channel_name, std::string("b\0", 2)), Delivery::nobody_listens);
+    h.app().stop_listening();  // again: nothing happens
+  }
+  {
+    test::HeadlessApplication h(name);
+    EXPECT_FALSE(h.app().find_previous_instance(u"me"));
+  }
+  EXPECT_FALSE(test::file_exists(path)) << "the destructor stops listening too";
 }

@@ -1,8 +1,17 @@
 #include "foundation/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -109,4 +118,121 @@ TEST(File, OpenModes) {
   char b[2];
   EXPECT_EQ(rw.read(b, 2), 1);
   EXPECT_EQ(b[0], 'Y');
+}
+
+namespace {
+
+// Opens the FIFO for reading and writing after a delay, which lets an open blocked on its
+// other end go on; so a fault shows as a slow open instead of a test that never ends.
+class FifoUnblocker {
+ public:
+  explicit FifoUnblocker(std::string path)
+      : thread_([this, path = std::move(path)] {
+          std::unique_lock lock(mutex_);
+          if (done_cv_.wait_for(lock, std::chrono::seconds(2), [this] { return done_; })) return;
+          int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+          if (fd >= 0) ::close(fd);
+        }) {}
+  ~FifoUnblocker() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+// A FIFO or a device named like a song, a picture or a language file is not a file: the
+// open fails at once in every mode, and nothing waits for a writer or a reader.
+TEST(File, OnlyRegularFilesOpenAndNoOpenWaits) {
+  test::TempDir dir;
+  const std::string fifo = dir.file("song.mp3");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test::write_file(dir.file("real.lng"), "text");
+  std::filesystem::create_symlink(dir.file("real.lng"), dir.file("link.lng"));
+  std::filesystem::create_symlink(fifo, dir.file("link-to-fifo.png"));
+
+  struct Case {
+    const char* what;
+    std::u16string path;
+  };
+  const Case cases[] = {{"a FIFO", dir.wide("song.mp3")},
+                        {"a link to a FIFO", dir.wide("link-to-fifo.png")},
+                        {"a character device", u"/dev/null"},
+                        {"a folder", dir.wide()}};
+  for (const Case& c : cases)
+    for (os::FileMode mode : {os::Read, os::Write, os::Append, os::ReadWrite}) {
+      SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+      FifoUnblocker unblocker(fifo);
+      const auto start = std::chrono::steady_clock::now();
+      File f(c.path, mode);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_FALSE(f.is_ok());
+    }
+  EXPECT_EQ(test::read_file(dir.file("real.lng")), "text");
+
+  // A link to a regular file is that file.
+  File link(dir.wide("link.lng"), os::Read);
+  ASSERT_TRUE(link.is_ok());
+  char b[4];
+  EXPECT_EQ(link.read(b, 4), 4);
+  EXPECT_EQ(std::string(b, 4), "text");
+}
+
+// Sizes and positions are 32-bit. A longer file (a long recording) reads as its first
+// 2 GiB - 1 bytes: its size never wraps and no position goes past what tell can say.
+TEST(File, FilesPastTwoGigabytesEndAtTheLastPositionThatFits) {
+  test::TempDir dir;
+  constexpr std::int32_t reach = std::numeric_limits<std::int32_t>::max();
+  for (std::uint64_t length : {std::uint64_t{1} << 31, (std::uint64_t{1} << 31) + 4096, (std::uint64_t{1} << 32) + 5}) {
+    SCOPED_TRACE(length);
+    const std::string path = dir.file("long.wav");
+    test::write_file(path, "RIFF");
+    std::filesystem::resize_file(path, length);  // sparse: costs no space
+    File f(dir.wide("long.wav"), os::Read);
+    ASSERT_TRUE(f.is_ok());
+    EXPECT_EQ(f.size(), reach);
+    char b[16];
+    EXPECT_EQ(f.read(b, 4), 4);
+    EXPECT_EQ(std::string(b, 4), "RIFF");
+    EXPECT_TRUE(f.seek(reach - 3));
+    EXPECT_EQ(f.read(b, 16), 3);  // stops at the reach
+    EXPECT_EQ(f.tell(), reach);
+    EXPECT_EQ(f.read(b, 16), 0);
+    EXPECT_EQ(f.skip(1), 0);
+    EXPECT_EQ(f.tell(), reach);
+    EXPECT_EQ(f.skip(-10), -10);
+    EXPECT_EQ(f.tell(), reach - 10);
+  }
+}
+
+// Names as Linux has them: a '\' is a character of the name, and bytes that are not UTF-8
+// (Latin-1 names from an old memory card) still name their own file.
+TEST(File, NamesOpenByteForByte) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.file("a"));
+  const char* names[] = {"a\\b.mp3", "a/b.mp3", "caf\xE9.mp3", "caf\xFF.mp3", "caf\xC3\xA9.mp3", "\xED\xB2\x80"};
+  for (const char* name : names) test::write_file(dir.file(name), std::string("content of ") + name);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    File f(dir.wide(name), os::Read);
+    ASSERT_TRUE(f.is_ok());
+    std::string content(64, '\0');
+    content.resize(static_cast<std::size_t>(f.read(content.data(), 64)));
+    EXPECT_EQ(content, std::string("content of ") + name);
+  }
+  {
+    File written(dir.wide("new\xE9"), os::Write);
+    EXPECT_EQ(written.write("x", 1), 1);
+  }
+  EXPECT_EQ(test::read_file(dir.file("new\xE9")), "x");
 }

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/file.h"
 #include "foundation/file_info.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "tests/support/test_support.h"
 
@@ -48,7 +52,7 @@ class FinderTest : public ::testing::Test {
     stdfs::create_directories(dir.file("sub2/deep"));
     test::write_file(dir.file("sub2/deep/y.lng"), "");
   }
-  // The folder in the program's form ('\' separators).
+  // The folder as the program names it.
   std::string root() const { return liba::utf16_to_utf8(dir.wide()); }
   std::vector<std::string> run(const std::string& folder, const char16_t* file_mask, bool recursive,
                                const std::string& stop_at = "") {
@@ -66,45 +70,45 @@ TEST_F(FinderTest, FilesComeBeforeFoldersAndFoldersAreNotEnteredUnlessRecursive)
   std::vector<std::string> events = run(r, u"*", false);
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(as_set({events.begin(), events.begin() + 3}),
-            (std::set<std::string>{"F " + r + "\\a.mp3", "F " + r + "\\B.LNG", "F " + r + "\\c.lng"}));
+            (std::set<std::string>{"F " + r + "/a.mp3", "F " + r + "/B.LNG", "F " + r + "/c.lng"}));
   EXPECT_EQ(as_set({events.begin() + 3, events.end()}),
-            (std::set<std::string>{"D " + r + "\\sub1", "D " + r + "\\sub2"}));
+            (std::set<std::string>{"D " + r + "/sub1", "D " + r + "/sub2"}));
 }
 
 TEST_F(FinderTest, FileMaskNarrowsOnlyTheFilePassAndIgnoresCase) {
   const std::string r = root();
   EXPECT_EQ(as_set(run(r, u"*.lng", false)),
-            (std::set<std::string>{"F " + r + "\\B.LNG", "F " + r + "\\c.lng", "D " + r + "\\sub1",
-                                   "D " + r + "\\sub2"}));
+            (std::set<std::string>{"F " + r + "/B.LNG", "F " + r + "/c.lng", "D " + r + "/sub1",
+                                   "D " + r + "/sub2"}));
   EXPECT_EQ(as_set(run(r, u"?.MP3", false)),
-            (std::set<std::string>{"F " + r + "\\a.mp3", "D " + r + "\\sub1", "D " + r + "\\sub2"}));
+            (std::set<std::string>{"F " + r + "/a.mp3", "D " + r + "/sub1", "D " + r + "/sub2"}));
 }
 
 TEST_F(FinderTest, RecursiveWalkAnnouncesEachFolderBeforeItsContent) {
   const std::string r = root();
   std::vector<std::string> events = run(r, u"*.lng", true);
   EXPECT_EQ(as_set(events),
-            (std::set<std::string>{"F " + r + "\\B.LNG", "F " + r + "\\c.lng", "D " + r + "\\sub1",
-                                   "F " + r + "\\sub1\\x.lng", "D " + r + "\\sub2", "D " + r + "\\sub2\\deep",
-                                   "F " + r + "\\sub2\\deep\\y.lng"}));
+            (std::set<std::string>{"F " + r + "/B.LNG", "F " + r + "/c.lng", "D " + r + "/sub1",
+                                   "F " + r + "/sub1/x.lng", "D " + r + "/sub2", "D " + r + "/sub2/deep",
+                                   "F " + r + "/sub2/deep/y.lng"}));
   EXPECT_EQ(events.size(), 7u);
   auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
-  EXPECT_LT(at("D " + r + "\\sub1"), at("F " + r + "\\sub1\\x.lng"));
-  EXPECT_LT(at("D " + r + "\\sub2"), at("D " + r + "\\sub2\\deep"));
-  EXPECT_LT(at("D " + r + "\\sub2\\deep"), at("F " + r + "\\sub2\\deep\\y.lng"));
+  EXPECT_LT(at("D " + r + "/sub1"), at("F " + r + "/sub1/x.lng"));
+  EXPECT_LT(at("D " + r + "/sub2"), at("D " + r + "/sub2/deep"));
+  EXPECT_LT(at("D " + r + "/sub2/deep"), at("F " + r + "/sub2/deep/y.lng"));
   // Depth first: sub1's file comes right after sub1.
-  EXPECT_EQ(at("F " + r + "\\sub1\\x.lng"), at("D " + r + "\\sub1") + 1);
+  EXPECT_EQ(at("F " + r + "/sub1/x.lng"), at("D " + r + "/sub1") + 1);
 }
 
 TEST_F(FinderTest, FalseFromACallbackEndsOnlyTheFolderItWasCalledFor) {
   const std::string r = root();
   // Stopping at a file: that folder's folder pass never runs.
-  std::vector<std::string> events = run(r, u"*.mp3", true, "F " + r + "\\a.mp3");
-  EXPECT_EQ(events, std::vector<std::string>{"F " + r + "\\a.mp3"});
+  std::vector<std::string> events = run(r, u"*.mp3", true, "F " + r + "/a.mp3");
+  EXPECT_EQ(events, std::vector<std::string>{"F " + r + "/a.mp3"});
   // Stopping at a nested folder ends sub2's walk; the walk of the root goes on.
-  events = run(r, u"*.lng", true, "D " + r + "\\sub2\\deep");
-  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "\\sub2\\deep\\y.lng"), 0);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "\\sub1\\x.lng"), 1);
+  events = run(r, u"*.lng", true, "D " + r + "/sub2/deep");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "/sub2/deep/y.lng"), 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "/sub1/x.lng"), 1);
 }
 
 TEST_F(FinderTest, FolderTextIsKeptAsPassed) {
@@ -112,10 +116,10 @@ TEST_F(FinderTest, FolderTextIsKeptAsPassed) {
   // One trailing separator of either kind is dropped; the rest of the text stays.
   for (const std::string& folder : {r + "\\", r + "/"})
     EXPECT_EQ(as_set(run(folder, u"*.mp3", false)),
-              (std::set<std::string>{"F " + r + "\\a.mp3", "D " + r + "\\sub1", "D " + r + "\\sub2"}))
+              (std::set<std::string>{"F " + r + "/a.mp3", "D " + r + "/sub1", "D " + r + "/sub2"}))
         << folder;
   const std::string slashes = dir.path() + "/sub1";
-  EXPECT_EQ(run(slashes, u"*", false), std::vector<std::string>{"F " + slashes + "\\x.lng"});
+  EXPECT_EQ(run(slashes, u"*", false), std::vector<std::string>{"F " + slashes + "/x.lng"});
 
   // An empty folder lists the current folder and reports bare names.
   const stdfs::path old = stdfs::current_path();
@@ -129,16 +133,16 @@ TEST_F(FinderTest, MacroFolderIsListedExpandedButReportedAsPassed) {
   // %app_path% is the folder of this test program.
   RecordingFinder finder;
   finder.find(u"%app_path%", u"TUNEWELL_foundation_test?", u"no-such-folder", false);
-  EXPECT_EQ(finder.events, std::vector<std::string>{"F %app_path%\\tunewell_foundation_tests"});
+  EXPECT_EQ(finder.events, std::vector<std::string>{"F %app_path%/tunewell_foundation_tests"});
   finder.events.clear();
   finder.find(u"%app_path%/", u"tunewell_foundation_tests", u"", false);
-  EXPECT_EQ(finder.events, std::vector<std::string>{"F %app_path%\\tunewell_foundation_tests"});
+  EXPECT_EQ(finder.events, std::vector<std::string>{"F %app_path%/tunewell_foundation_tests"});
 }
 
 TEST_F(FinderTest, UnreadableFoldersReportNothing) {
-  EXPECT_TRUE(run(root() + "\\missing", u"*", true).empty());
+  EXPECT_TRUE(run(root() + "/missing", u"*", true).empty());
   // A file where a folder is expected.
-  EXPECT_TRUE(run(root() + "\\a.mp3", u"*", true).empty());
+  EXPECT_TRUE(run(root() + "/a.mp3", u"*", true).empty());
 
   stdfs::permissions(dir.file("sub1"), stdfs::perms::none);
   std::error_code error;
@@ -150,8 +154,8 @@ TEST_F(FinderTest, UnreadableFoldersReportNothing) {
   const std::string r = root();
   std::vector<std::string> events = run(r, u"*.lng", true);
   stdfs::permissions(dir.file("sub1"), stdfs::perms::owner_all);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "D " + r + "\\sub1"), 1);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "\\sub2\\deep\\y.lng"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "D " + r + "/sub1"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "F " + r + "/sub2/deep/y.lng"), 1);
   EXPECT_EQ(events.size(), 6u);
 }
 
@@ -162,13 +166,67 @@ TEST_F(FinderTest, LinksBackToAnAncestorAreReportedButNotEntered) {
   const std::string r = root();
   std::vector<std::string> events = run(r, u"*.lng", true);
   EXPECT_EQ(as_set(events),
-            (std::set<std::string>{"F " + r + "\\B.LNG", "F " + r + "\\c.lng", "D " + r + "\\sub1",
-                                   "F " + r + "\\sub1\\x.lng", "D " + r + "\\sub1\\up", "D " + r + "\\sub2",
-                                   "D " + r + "\\sub2\\deep", "F " + r + "\\sub2\\deep\\y.lng",
-                                   "D " + r + "\\sub2\\deep\\to_root", "D " + r + "\\alias",
-                                   "D " + r + "\\alias\\deep", "F " + r + "\\alias\\deep\\y.lng",
-                                   "D " + r + "\\alias\\deep\\to_root"}));
+            (std::set<std::string>{"F " + r + "/B.LNG", "F " + r + "/c.lng", "D " + r + "/sub1",
+                                   "F " + r + "/sub1/x.lng", "D " + r + "/sub1/up", "D " + r + "/sub2",
+                                   "D " + r + "/sub2/deep", "F " + r + "/sub2/deep/y.lng",
+                                   "D " + r + "/sub2/deep/to_root", "D " + r + "/alias",
+                                   "D " + r + "/alias/deep", "F " + r + "/alias/deep/y.lng",
+                                   "D " + r + "/alias/deep/to_root"}));
   EXPECT_EQ(events.size(), 13u);
+}
+
+// Only folders and regular files (or links to them) are entries: a FIFO named like a song
+// or a link to nothing is neither, and is passed over.
+TEST_F(FinderTest, OnlyRegularFilesAreReportedAsFiles) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe.mp3").c_str(), 0600), 0);
+  stdfs::create_symlink(dir.file("missing.mp3"), dir.file("dangling.mp3"));
+  stdfs::create_symlink(dir.file("a.mp3"), dir.file("link.mp3"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe-folder").c_str(), 0600), 0);
+  const std::string r = root();
+  EXPECT_EQ(as_set(run(r, u"*", false)),
+            (std::set<std::string>{"F " + r + "/a.mp3", "F " + r + "/B.LNG", "F " + r + "/c.lng",
+                                   "F " + r + "/link.mp3", "D " + r + "/sub1", "D " + r + "/sub2"}));
+}
+
+// Names as Linux has them are found and name their own file again: '\' is a character of
+// a name, and bytes that are not UTF-8 (Latin-1 names from an old memory card) come back
+// as they were, so two such names never become one.
+TEST(FinderNames, EveryNameIsFoundAndOpensItsOwnFile) {
+  class PathFinder : public os::Finder {
+   public:
+    std::vector<std::u16string> files, folders;
+
+   protected:
+    bool on_file(const std::u16string& path) override {
+      files.push_back(path);
+      return true;
+    }
+    bool on_folder(const std::u16string& path) override {
+      folders.push_back(path);
+      return true;
+    }
+  };
+  test::TempDir dir;
+  stdfs::create_directory(dir.file("back\\slash"));
+  const std::vector<std::string> names = {"a\\b.mp3", "caf\xE9.mp3", "caf\xFF.mp3", "caf\xC3\xA9.mp3",
+                                          "back\\slash/in.mp3"};
+  for (const std::string& name : names) test::write_file(dir.file(name), "content of " + name);
+
+  PathFinder finder;
+  finder.find(dir.wide(), u"*.MP3", u"*", true);
+  EXPECT_EQ(finder.folders, std::vector<std::u16string>{dir.wide("back\\slash")});
+  std::set<std::string> found;
+  for (const std::u16string& path : finder.files) {
+    found.insert(os::native_path(path));
+    os::File file(path, os::Read);
+    ASSERT_TRUE(file.is_ok()) << os::native_path(path);
+    std::string content(64, '\0');
+    content.resize(static_cast<std::size_t>(file.read(content.data(), 64)));
+    EXPECT_EQ(content, "content of " + os::native_path(path).substr(dir.path().size() + 1));
+  }
+  std::set<std::string> expected;
+  for (const std::string& name : names) expected.insert(dir.file(name));
+  EXPECT_EQ(found, expected);
 }
 
 TEST(FinderMask, Wildcards) {
@@ -217,9 +275,14 @@ TEST(FileInfo, FilesFoldersAndMissingPaths) {
     EXPECT_TRUE(info->exists());
     EXPECT_EQ(info->attributes(), FileInfo::directory_attribute);
     EXPECT_EQ(info->modified(), plain.modified());
-    EXPECT_EQ(info->created(), plain.created());
+    EXPECT_EQ(info->status_changed(), plain.status_changed());
   }
   EXPECT_EQ(backslash.path(), folder + u"\\");
+
+  // A long recording's size does not wrap.
+  test::write_file(dir.file("long.wav"), "RIFF");
+  stdfs::resize_file(dir.file("long.wav"), (std::uint64_t{1} << 32) + 5);  // sparse
+  EXPECT_EQ(FileInfo(dir.wide("long.wav")).size(), (std::uint64_t{1} << 32) + 5);
 
   FileInfo missing(dir.wide("missing.mp3"));
   EXPECT_FALSE(missing.exists());
@@ -227,7 +290,7 @@ TEST(FileInfo, FilesFoldersAndMissingPaths) {
   EXPECT_EQ(missing.size(), 0u);
   EXPECT_NE(missing.last_error(), 0);
 
-  EXPECT_TRUE(FileInfo(u"\\").is_directory()) << "the root keeps its separator";
+  EXPECT_TRUE(FileInfo(u"/").is_directory()) << "the root keeps its separator";
   EXPECT_TRUE(FileInfo(u"%app_path%").is_directory());
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -97,6 +101,28 @@ TEST_F(LogFile, FollowsTheSwitchAndHoldsUtf16Text) {
     EXPECT_EQ(lines, 1u + 4 * 200);
   }
 
+  // A link planted under the log's name (in a program folder others can write) is never
+  // followed: the file it points at keeps its content, and the log goes to the user's
+  // state folder instead.
+  {
+    set_switch("Log=0\n");
+    liba::log();  // closes the file
+    std::remove(path_.c_str());
+    test::TempDir elsewhere;
+    test::write_file(elsewhere.file("victim"), "precious");
+    std::filesystem::create_symlink(elsewhere.file("victim"), path_);
+    test::ScopedEnv state("XDG_STATE_HOME", elsewhere.file("state"));
+    set_switch("Log=1\n");
+    liba::log() << u"moved\n";
+    EXPECT_EQ(test::read_file(elsewhere.file("victim")), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    const std::string name = path_.substr(path_.rfind('/') + 1);
+    EXPECT_EQ(test::read_file(elsewhere.file("state/Tarvik/" + name)), bom + utf16le(u"moved\n"));
+    set_switch("Log=0\n");
+    liba::log();
+    std::remove(path_.c_str());
+  }
+
   // The application logs each step of its end.
   set_switch("Log=1\n");
   liba::log() << u"\n";
@@ -113,6 +139,67 @@ TEST_F(LogFile, FollowsTheSwitchAndHoldsUtf16Text) {
   const std::string after = contents();
   ASSERT_GE(after.size(), gluck.size());
   EXPECT_EQ(after.substr(after.size() - gluck.size()), gluck);
+}
+
+// Where the log goes: beside the program when that file can be written safely, else into
+// the user's state folder; never through a link, never over a file that has another name
+// too (a hard link someone made to a file of ours).
+TEST(Log, OpensBesideTheProgramOrElseInTheStateFolder) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::TempDir& dir)> prepare;
+    bool beside;  // where the log must go
+  };
+  const Case cases[] = {
+      {"a writable program folder", [](const test::TempDir&) {}, true},
+      {"an old log of ours", [](const test::TempDir& dir) { test::write_file(dir.file("app/tw.txt"), "old"); }, true},
+      {"a link under the log's name",
+       [](const test::TempDir& dir) { std::filesystem::create_symlink(dir.file("victim"), dir.file("app/tw.txt")); },
+       false},
+      {"a dangling link under the log's name",
+       [](const test::TempDir& dir) {
+         std::filesystem::create_symlink(dir.file("app/made-through-link"), dir.file("app/tw.txt"));
+       },
+       false},
+      {"a second name for another file",
+       [](const test::TempDir& dir) { std::filesystem::create_hard_link(dir.file("victim"), dir.file("app/tw.txt")); },
+       false},
+      {"a FIFO under the log's name",
+       [](const test::TempDir& dir) { ASSERT_EQ(::mkfifo(dir.file("app/tw.txt").c_str(), 0600), 0); }, false},
+      {"no program folder", [](const test::TempDir& dir) { std::filesystem::remove(dir.file("app")); }, false},
+      // (root writes into a read-only folder: the case then tells nothing)
+      {"a read-only program folder", [](const test::TempDir& dir) { ::chmod(dir.file("app").c_str(), 0555); },
+       ::geteuid() == 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("app"));
+    test::write_file(dir.file("victim"), "precious");
+    c.prepare(dir);
+    os::Log::Opened opened = os::Log::open(dir.file("app/tw.txt"), dir.file("state/Tarvik"));
+    ASSERT_NE(opened.log, nullptr) << opened.trouble;
+    opened.log->write(u"x", u"x" + 1);
+    opened.log.reset();
+    const std::string expected_path = c.beside ? dir.file("app/tw.txt") : dir.file("state/Tarvik/tw.txt");
+    EXPECT_EQ(opened.path, expected_path);
+    EXPECT_EQ(test::read_file(expected_path), bom + utf16le(u"x"));
+    EXPECT_EQ(test::read_file(dir.file("victim")), "precious");
+    EXPECT_FALSE(test::file_exists(dir.file("app/made-through-link")));
+    if (!c.beside) {
+      EXPECT_FALSE(opened.trouble.empty());
+      EXPECT_EQ(std::filesystem::status(dir.file("state")).permissions(), std::filesystem::perms::owner_all);
+    }
+    ::chmod(dir.file("app").c_str(), 0755);
+  }
+
+  // Neither place can take it: no log, and the reasons for both.
+  test::TempDir dir;
+  test::write_file(dir.file("state"), "a file where the folder would be");
+  os::Log::Opened opened = os::Log::open(dir.file("missing/tw.txt"), dir.file("state/Tarvik"));
+  EXPECT_EQ(opened.log, nullptr);
+  EXPECT_NE(opened.trouble.find(dir.file("missing/tw.txt")), std::string::npos) << opened.trouble;
+  EXPECT_NE(opened.trouble.find(dir.file("state/Tarvik/tw.txt")), std::string::npos) << opened.trouble;
 }
 
 TEST(Log, FatalErrorWithLoggingOffGoesToStderrAndExitsWithOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,7 +60,14 @@ TEST(Registry, ReadsNumbersAndIgnoresJunk) {
       {"Log=4294967296\n", 77},
       {"Log=0x\n", 77},
       {"Log=\n", 77},
-      {"log=1\nLogX=2\nFlicker=3\n", 77},  // names are exact
+      {"LogX=2\nFlicker=3\n", 77},
+      {"log=1\n", 1},  // names ignore case, as the registry's value names do
+      {"LOG = 2\n", 2},
+      {"Log=1 # on\n", 1},  // a comment may follow the value
+      {"Log=1\t; on\n", 1},
+      {"Log=1#on\n", 77},  // but only after a blank
+      {"\xEF\xBB\xBFLog=1\n", 1},  // a UTF-8 byte-order mark
+      {"\xEF\xBB\xBF# Tunewell\r\nLog=3\r\n", 3},
       {std::string(100'000, '#') + "\nLog=1\n", 77},  // beyond what is read of a file
   };
   for (const Case& c : cases) {
@@ -68,6 +77,58 @@ TEST(Registry, ReadsNumbersAndIgnoresJunk) {
     EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
     EXPECT_EQ(value, c.expected);
   }
+}
+
+// The new file explains its values with examples; uncommenting one makes it count, and
+// the folders made for it are private to the user.
+TEST(Registry, TheNewFilesExamplesWorkWhenUncommented) {
+  test::TempDir home;
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", home.file("made/config"));
+  test::ScopedEnv log("TUNEWELL_LOG", std::nullopt);
+  test::ScopedEnv flicker("TUNEWELL_FLICKER", std::nullopt);
+  const std::string file = home.file("made/config/Tarvik/registry.conf");
+  std::uint32_t value = 77;
+  ASSERT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+  for (const char* folder : {"made", "made/config", "made/config/Tarvik"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(home.file(folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  const std::string text = test::read_file(file);
+  for (const char* name : {"Log", "Flicker"}) {
+    SCOPED_TRACE(name);
+    const std::string example = std::string("# ") + name + "=1";
+    const std::size_t at = text.find(example);
+    ASSERT_NE(at, std::string::npos) << text;
+    test::write_file(file, text.substr(0, at) + text.substr(at + 2));
+    value = 77;
+    EXPECT_TRUE(read_registry_dword(program_registry_key, liba::utf8_to_utf16(name), value));
+    EXPECT_EQ(value, 1u);
+  }
+}
+
+// A line that says nothing the reader understands is reported on stderr, once, with its
+// file and line number; good lines and comments are not.
+TEST(Registry, LinesThatDoNotParseAreReportedOnce) {
+  Config config;
+  test::write_file(config.file(), "# comment\nLog=1\n\njunk line\nFlicker=abc\n[section]\n");
+  std::uint32_t value = 77;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
+    EXPECT_TRUE(read_registry_dword(program_registry_key, u"Flicker", value));
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(value, 1u);
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(config.file() + ":4: "), 1u) << said;  // junk line
+  EXPECT_EQ(count(config.file() + ":5: "), 1u) << said;  // not a number
+  EXPECT_EQ(count(config.file() + ":6: "), 1u) << said;  // [section]
+  EXPECT_EQ(count(config.file()), 3u) << said;
 }
 
 TEST(Registry, TheEnvironmentOverridesTheFile) {
@@ -81,11 +142,17 @@ TEST(Registry, TheEnvironmentOverridesTheFile) {
     EXPECT_TRUE(read_registry_dword(program_registry_key, u"Flicker", value));
     EXPECT_EQ(value, 1u);  // only the named value is overridden
   }
-  {
-    test::ScopedEnv env("TUNEWELL_LOG", "");  // set but not a number: the value is missing
+  // An override that is empty or not a number overrides nothing: the file's value holds.
+  for (const char* unusable : {"", "  ", "on", "-1"}) {
+    SCOPED_TRACE(unusable);
+    test::ScopedEnv env("TUNEWELL_LOG", unusable);
     value = 77;
     EXPECT_TRUE(read_registry_dword(program_registry_key, u"Log", value));
-    EXPECT_EQ(value, 77u);
+    EXPECT_EQ(value, 1u);
+  }
+  {
+    test::ScopedEnv env("TUNEWELL_FLICKER", "");
+    EXPECT_EQ(os::read_registry_string(program_registry_key, u"Flicker"), u"1");
   }
   // The environment speaks even where the key cannot be made.
   test::ScopedEnv unusable("XDG_CONFIG_HOME", config.dir.path() + "/Tarvik/registry.conf");

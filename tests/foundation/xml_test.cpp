@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "tests/support/test_support.h"
 
@@ -25,6 +29,20 @@ std::string utf16(std::u16string_view text, bool big_endian) {
     out += big_endian ? std::string{hi, lo} : std::string{lo, hi};
   }
   return out;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+XmlNode settings_with_volume(std::int32_t volume) {
+  XmlNode doc = create_document();
+  set_int_attr(append_element(doc, u"Settings"), u"Volume", volume);
+  return doc;
 }
 
 TEST(Xml, EmptyHandleYieldsNothingAndTouchesNothing) {
@@ -207,13 +225,13 @@ TEST(Xml, FailedSaveLeavesTheOldFile) {
   test::TempDir dir;
   XmlNode doc = create_document();
   append_element(doc, u"Settings");
-  // The target is a folder: the rename over it fails and the temporary file goes.
+  // The target is a folder: nothing replaces it and no temporary file stays.
   std::filesystem::create_directory(dir.file("Settings.xml"));
   EXPECT_FALSE(save_document(doc, dir.wide("Settings.xml")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("Settings.xml")));
-  EXPECT_FALSE(test::file_exists(dir.file("Settings.xml.tmp")));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Settings.xml"});
   // The folder of the target does not exist.
-  EXPECT_FALSE(save_document(doc, dir.wide("missing\\Settings.xml")));
+  EXPECT_FALSE(save_document(doc, dir.wide("missing/Settings.xml")));
 }
 
 TEST(XmlDeathTest, SaveInterruptedBeforeTheRenameLeavesTheOldFile) {
@@ -230,11 +248,79 @@ TEST(XmlDeathTest, SaveInterruptedBeforeTheRenameLeavesTheOldFile) {
       ::testing::ExitedWithCode(3), "");
   EXPECT_EQ(test::read_file(dir.file("Settings.xml")), old_bytes);
   // The complete new text was on storage beside it.
-  EXPECT_NE(test::read_file(dir.file("Settings.xml.tmp")).find("Volume=\"99\""), std::string::npos);
-  // The next save gets past the leftover.
+  std::vector<std::string> names = names_in(dir.path());
+  ASSERT_EQ(names.size(), 2u);
+  const std::string leftover = names[1];
+  EXPECT_NE(test::read_file(dir.file(leftover)).find("Volume=\"99\""), std::string::npos);
+  // The next save gets past the leftover, and leaves nothing of its own.
   ASSERT_TRUE(save_document(doc, dir.wide("Settings.xml")));
   EXPECT_NE(test::read_file(dir.file("Settings.xml")).find("Volume=\"99\""), std::string::npos);
-  EXPECT_FALSE(test::file_exists(dir.file("Settings.xml.tmp")));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Settings.xml", leftover}));
+}
+
+// A save replaces the content the user keeps under that name and nothing else: the file
+// keeps its permissions, a symbolic link keeps pointing at the file it names (which gets
+// the new content), and the temporary file is a new one of the save's own.
+TEST(Xml, SaveKeepsModeAndLinkAndMakesItsOwnTemporaryFile) {
+  test::TempDir dir;
+  const std::string target = dir.file("Settings.xml");
+  for (mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(mode);
+    test::write_file(target, "<Settings/>");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    ASSERT_TRUE(save_document(settings_with_volume(1), dir.wide("Settings.xml")));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+
+  // Through a link, relative or absolute, to a file in another folder, and through a
+  // link to a link. A link whose file does not exist yet gets it made.
+  std::filesystem::create_directory(dir.file("real"));
+  struct Link {
+    const char* what;
+    std::string points_to;
+    std::string file;  // the file that must get the content
+  };
+  const Link links[] = {
+      {"relative", "real/a.xml", dir.file("real/a.xml")},
+      {"absolute", dir.file("real/b.xml"), dir.file("real/b.xml")},
+      {"to a link", "c-link", dir.file("real/c.xml")},
+      {"to nothing yet", "real/d.xml", dir.file("real/d.xml")},
+  };
+  test::write_file(dir.file("real/a.xml"), "old");
+  test::write_file(dir.file("real/b.xml"), "old");
+  test::write_file(dir.file("real/c.xml"), "old");
+  std::filesystem::create_symlink("real/c.xml", dir.file("c-link"));
+  std::int32_t volume = 10;
+  for (const Link& link : links) {
+    SCOPED_TRACE(link.what);
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(link.points_to, target);
+    ASSERT_TRUE(save_document(settings_with_volume(++volume), dir.wide("Settings.xml")));
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    std::int32_t read = 0;
+    EXPECT_TRUE(get_int_attr(child(load_document(os::from_native_path(link.file)), u"Settings"), u"Volume", read));
+    EXPECT_EQ(read, volume);
+  }
+  EXPECT_EQ(names_in(dir.file("real")), (std::vector<std::string>{"a.xml", "b.xml", "c.xml", "d.xml"}));
+
+  // A link that leads round in a circle is refused.
+  std::filesystem::remove(target);
+  std::filesystem::create_symlink("Settings.xml", target);
+  EXPECT_FALSE(save_document(settings_with_volume(1), dir.wide("Settings.xml")));
+
+  // Whatever lies at the old temporary name (another save's file, a link someone planted)
+  // is neither written nor removed.
+  std::filesystem::remove(target);
+  test::write_file(dir.file("victim"), "precious");
+  for (const char* name : {"Settings.xml.tmp", "Settings.xml.tmp-"}) {
+    std::filesystem::create_symlink("victim", dir.file(name));
+  }
+  ASSERT_TRUE(save_document(settings_with_volume(5), dir.wide("Settings.xml")));
+  EXPECT_EQ(test::read_file(dir.file("victim")), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Settings.xml.tmp")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Settings.xml.tmp-")));
 }
 
 TEST(Xml, LoadsUtf8AndUtf16WithOrWithoutBomAndDeclaration) {
@@ -290,6 +376,44 @@ TEST(Xml, BrokenFilesGiveAnEmptyHandle) {
   }
   std::filesystem::create_directory(dir.file("folder.xml"));
   EXPECT_TRUE(load_document(dir.wide("folder.xml")).empty());
+}
+
+// Indentation grows with depth, so a deeply nested file would save as the square of its
+// size. Documents deeper than max_xml_depth elements are refused when loaded and cannot be
+// built, so every save stays in proportion to the document.
+TEST(Xml, NestingIsLimitedSoASaveStaysInProportion) {
+  test::TempDir dir;
+  auto nested = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  };
+  struct Case {
+    std::size_t depth;
+    bool loads;
+  };
+  for (Case c : {Case{1, true}, Case{max_xml_depth, true}, Case{max_xml_depth + 1, false}, Case{30'000, false}}) {
+    SCOPED_TRACE(c.depth);
+    test::write_file(dir.file("in.xml"), nested(c.depth));
+    XmlNode doc = load_document(dir.wide("in.xml"));
+    EXPECT_EQ(doc.empty(), !c.loads);
+    if (!doc.empty()) {
+      ASSERT_TRUE(save_document(doc, dir.wide("out.xml")));
+      // Each element costs its two tags and at most two indentations of the limit.
+      EXPECT_LE(std::filesystem::file_size(dir.file("out.xml")), c.depth * (2 * max_xml_depth + 16));
+    }
+  }
+
+  // Building: the element at the limit is the last one that can be made.
+  XmlNode node = create_document();
+  for (std::size_t depth = 1; depth <= max_xml_depth; ++depth) {
+    node = append_element(node, u"a");
+    ASSERT_FALSE(node.empty()) << depth;
+  }
+  EXPECT_TRUE(append_element(node, u"b").empty());
+  set_int_attr(node, u"deepest", 1);  // the deepest element is still an ordinary one
+  EXPECT_EQ(get_attribute(node, u"deepest"), u"1");
 }
 
 TEST(Xml, PathMacrosAreExpanded) {

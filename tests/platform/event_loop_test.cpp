@@ -252,8 +252,8 @@ TEST(EventLoop, PostFromAnotherThreadWakesABlockedGet) {
     bool with_input;
   };
   const Case cases[] = {
-      {"sdl", [] { return platform::make_event_loop_sdl(); }, false},
-      {"sdl with input", [] { return platform::make_event_loop_sdl(); }, true},
+      {"monotonic", [] { return platform::make_event_loop_monotonic(); }, false},
+      {"monotonic with input", [] { return platform::make_event_loop_monotonic(); }, true},
       {"headless", [] { return std::make_unique<EventLoopHeadless>(); }, false},
   };
   for (const Case& c : cases) {

@@ -8,14 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
 
 using platform::InstanceChannel;
+using Delivery = platform::InstanceChannel::Delivery;
 
 namespace {
 
@@ -69,35 +73,36 @@ constexpr uid_t nobody = 65534;
 
 TEST(InstanceChannel, HandsOverExactBytesToTheListener) {
   PrivateRuntimeDir runtime;
-  EXPECT_FALSE(InstanceChannel::send("tw-channel", "nobody listens"));
+  EXPECT_EQ(InstanceChannel::send("tw-channel", "nobody listens"), Delivery::nobody_listens);
 
   Inbox inbox;
   InstanceChannel channel;
   ASSERT_TRUE(channel.listen("tw-channel", inbox.receiver()));
   const std::vector<std::string> messages = {
       "", "/music/a.mp3", std::string("zero\0inside\xFF", 12), std::string(1 << 20, 'x')};
-  for (const std::string& m : messages) EXPECT_TRUE(InstanceChannel::send("tw-channel", m));
+  for (const std::string& m : messages) EXPECT_EQ(InstanceChannel::send("tw-channel", m), Delivery::delivered);
   // The receipt comes after the receiver ran, so everything is there now.
   EXPECT_EQ(inbox.taken(), messages);
 
-  EXPECT_FALSE(InstanceChannel::send("tw-channel", std::string((1 << 20) + 1, 'x')));  // too long
+  // Too long to hand over, but the listener is alive: its socket must not be replaced.
+  EXPECT_EQ(InstanceChannel::send("tw-channel", std::string((1 << 20) + 1, 'x')), Delivery::no_receipt);
   EXPECT_EQ(inbox.taken().size(), messages.size());
 
   channel.stop();
   EXPECT_FALSE(test::file_exists(InstanceChannel::socket_path("tw-channel")));
-  EXPECT_FALSE(InstanceChannel::send("tw-channel", "after stop"));
+  EXPECT_EQ(InstanceChannel::send("tw-channel", "after stop"), Delivery::nobody_listens);
 }
 
 TEST(InstanceChannel, AStaleSocketIsReplacedAndASocketNotOursAnyMoreIsKept) {
   PrivateRuntimeDir runtime;
   const std::string path = InstanceChannel::socket_path("tw-stale");
   leave_stale_socket(path);
-  EXPECT_FALSE(InstanceChannel::send("tw-stale", "to a dead copy"));
+  EXPECT_EQ(InstanceChannel::send("tw-stale", "to a dead copy"), Delivery::nobody_listens);
 
   Inbox first, second;
   InstanceChannel a;
   ASSERT_TRUE(a.listen("tw-stale", first.receiver()));
-  EXPECT_TRUE(InstanceChannel::send("tw-stale", "one"));
+  EXPECT_EQ(InstanceChannel::send("tw-stale", "one"), Delivery::delivered);
 
   // While a copy ends, the next one may already have bound its own socket under the
   // name; the ending copy must not remove it.
@@ -105,7 +110,7 @@ TEST(InstanceChannel, AStaleSocketIsReplacedAndASocketNotOursAnyMoreIsKept) {
   ASSERT_TRUE(b.listen("tw-stale", second.receiver()));
   a.stop();
   EXPECT_TRUE(test::file_exists(path));
-  EXPECT_TRUE(InstanceChannel::send("tw-stale", "two"));
+  EXPECT_EQ(InstanceChannel::send("tw-stale", "two"), Delivery::delivered);
   EXPECT_EQ(first.taken(), std::vector<std::string>{"one"});
   EXPECT_EQ(second.taken(), std::vector<std::string>{"two"});
 }
@@ -141,11 +146,12 @@ TEST(InstanceChannel, AClientOfAnotherUserIsRefused) {
   EXPECT_TRUE(inbox.taken().empty());
   // The channel still serves its own user.
   ::chmod(runtime.dir.path().c_str(), 0700);
-  EXPECT_TRUE(InstanceChannel::send("tw-peer", "mine"));
+  EXPECT_EQ(InstanceChannel::send("tw-peer", "mine"), Delivery::delivered);
   EXPECT_EQ(inbox.taken(), std::vector<std::string>{"mine"});
 }
 
-// The other way round: a listener of another user under our name gets nothing from us.
+// The other way round: a listener of another user under our name gets nothing from us,
+// and its socket, being alive, is not ours to replace.
 TEST(InstanceChannel, AListenerOfAnotherUserGetsNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
   PrivateRuntimeDir runtime;
@@ -179,6 +185,90 @@ TEST(InstanceChannel, AListenerOfAnotherUserGetsNothing) {
   ::close(ready[0]);
   ::close(ready[1]);
   ASSERT_EQ(::chmod(runtime.dir.path().c_str(), 0700), 0);
-  EXPECT_FALSE(InstanceChannel::send("tw-impostor", "secret command line"));
+  EXPECT_EQ(InstanceChannel::send("tw-impostor", "secret command line"), Delivery::no_receipt);
   EXPECT_EQ(wait_for_exit(child), 0);
+}
+
+// A local client that connects and then dribbles its frame holds neither the listener
+// nor, once its time is up, any claim to be heard: another start is served at once, and
+// the slow line, completed late, is dropped unanswered.
+TEST(InstanceChannel, ASlowClientHoldsNeitherTheListenerNorItsLine) {
+  PrivateRuntimeDir runtime;
+  Inbox inbox;
+  InstanceChannel channel;
+  ASSERT_TRUE(channel.listen("tw-slow", inbox.receiver()));
+  sockaddr_un addr = address_of(InstanceChannel::socket_path("tw-slow"));
+  int slow = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const std::string frame = std::string("\x04\x00\x00\x00", 4) + "late";
+  ASSERT_EQ(::send(slow, frame.data(), 5, MSG_NOSIGNAL), 5);  // the header and one byte
+
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(InstanceChannel::send("tw-slow", "fast"), Delivery::delivered);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  [[maybe_unused]] ssize_t rest = ::send(slow, frame.data() + 5, frame.size() - 5, MSG_NOSIGNAL);
+  pollfd p{slow, POLLIN, 0};
+  char answer = 0;
+  const bool receipt = ::poll(&p, 1, 1500) == 1 && ::recv(slow, &answer, 1, 0) == 1;
+  ::close(slow);
+  EXPECT_FALSE(receipt) << "the late line was answered";
+  channel.stop();  // whatever the listener still does is done now
+  EXPECT_EQ(inbox.taken(), std::vector<std::string>{"fast"});
+}
+
+// Only a missing socket or one nobody accepts on means that no copy runs. Something that
+// takes the connection and then stays silent, or hangs up, is a copy that is busy or
+// ending; the sender gives up on it within its deadline.
+TEST(InstanceChannel, ASendTellsANoCopyFromACopyThatDoesNotAnswer) {
+  PrivateRuntimeDir runtime;
+  struct Case {
+    const char* name;
+    std::function<int(const std::string& path)> make;  // the socket's fd, or -1
+    Delivery expected;
+  };
+  auto bound = [](const std::string& path, bool listening) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr = address_of(path);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listening && ::listen(fd, 4) != 0)) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) { return -2; }, Delivery::nobody_listens},
+      {"left by a crash", [&](const std::string& path) { return bound(path, false); }, Delivery::nobody_listens},
+      {"a plain file", [](const std::string& path) {
+         test::write_file(path, "");
+         return -2;
+       }, Delivery::nobody_listens},
+      {"accepted, never answered", [&](const std::string& path) { return bound(path, true); }, Delivery::no_receipt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = InstanceChannel::socket_path("tw-kinds");
+    ::unlink(path.c_str());
+    const int fd = c.make(path);
+    ASSERT_NE(fd, -1);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(InstanceChannel::send("tw-kinds", "line"), c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - before,
+              InstanceChannel::receipt_deadline + std::chrono::milliseconds(500));
+    if (fd >= 0) ::close(fd);
+  }
+
+  // A listener that hangs up on every connection.
+  const std::string path = InstanceChannel::socket_path("tw-kinds");
+  ::unlink(path.c_str());
+  const int fd = bound(path, true);
+  ASSERT_GE(fd, 0);
+  std::thread rude([fd] {
+    int client = ::accept(fd, nullptr, nullptr);
+    ::close(client);
+  });
+  EXPECT_EQ(InstanceChannel::send("tw-kinds", "line"), Delivery::no_receipt);
+  rude.join();
+  ::close(fd);
 }

@@ -19,7 +19,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   // path() + "/" + name
   std::string file(const std::string& name) const;
-  // The same in the program's own form, '\' separators, as UTF-16.
+  // The same as the program names it (os::from_native_path): UTF-16, byte for byte.
   std::u16string wide(const std::string& name = "") const;
 
  private:

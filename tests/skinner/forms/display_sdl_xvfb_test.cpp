@@ -82,7 +82,7 @@ TEST(DisplaySdlXvfb, TheWindowShowsWhatTheHeadlessScreenShows) {
   }
 
   std::string error;
-  auto loop = platform::make_event_loop_sdl();
+  auto loop = platform::make_event_loop_monotonic();
   auto opened = platform::DisplaySdl::open(width, height, false, "Tunewell test", &error);
   ASSERT_NE(opened, nullptr) << error;
   platform::DisplaySdl& sdl = *opened;
