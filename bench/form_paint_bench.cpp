@@ -1,7 +1,7 @@
 // Painting a form of the test skin on the headless screen (the program's own painting,
 // composition and present; no window system): a full repaint of the 480 x 640 form and of
-// the 240 x 320 one, and the repaint of one changed control (a button pressed and
-// released in turn). One iteration is one paint.
+// the 240 x 320 one, the repaint of one changed control (a button pressed and released in
+// turn), and raising windows in turn. One iteration is one paint or one raise.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "skinner/controls/control_button_base.h"
 #include "skinner/forms/device_screen.h"
 #include "skinner/forms/form.h"
+#include "skinner/forms/form_window.h"
 #include "skinner/skin/properties.h"
 
 namespace {
@@ -63,9 +64,35 @@ void BM_OneControlRepaint480x640(benchmark::State& state) {
   state.counters["area"] = static_cast<double>(button->size().x) * button->size().y;
 }
 
+// Presses on windows that are not in front raise them in turn: the form and a small
+// window over it (the form is activated and placed again at each of its raises), or two
+// small windows over the form (the raise alone).
+void bring_to_front(benchmark::State& state, bool with_form) {
+  Scene scene({480, 640});
+  const skinner::Bitmap surface(240, 160, 0xFF336699u);
+  skinner::FormWindow first(*scene.screen, nullptr, u"first");
+  skinner::FormWindow second(*scene.screen, nullptr, u"second");
+  first.set_surface(&surface);
+  second.set_surface(&surface);
+  first.move({120, 200}, {240, 160});
+  second.move({160, 240}, {240, 160});
+  scene.loop.run_until_idle();
+  skinner::FormWindow* windows[] = {with_form ? &scene.form->impl().window() : &first, &second};
+  int next = 0;
+  for (auto _ : state) {
+    scene.screen->bring_to_front(*windows[next]);
+    next ^= 1;
+  }
+}
+
+void BM_BringToFrontFormAndWindow480x640(benchmark::State& state) { bring_to_front(state, true); }
+void BM_BringToFrontTwoWindows480x640(benchmark::State& state) { bring_to_front(state, false); }
+
 BENCHMARK(BM_FullRepaint480x640)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint240x320)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneControlRepaint480x640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BringToFrontFormAndWindow480x640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BringToFrontTwoWindows480x640)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -242,6 +242,12 @@ Font Control::skin_font(std::u16string_view key, const Font& default_value) cons
   return properties().get_font(section, entry, key, default_value);
 }
 
+const Font& Control::font_or_default(const Font& own) const {
+  if (own.has_rep()) return own;
+  const Font* fallback = parent_->services().default_font();
+  return fallback ? *fallback : own;
+}
+
 Properties& Control::properties() const { return parent_->properties(); }
 
 Listener* Control::next_listener() { return parent_; }

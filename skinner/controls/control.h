@@ -139,6 +139,9 @@ class Control : public Listener, liba::Nocopy {
   Cursor skin_cursor(std::u16string_view key, Cursor default_value) const;
   Picture skin_picture(std::u16string_view key, const Picture& default_value) const;
   Font skin_font(std::u16string_view key, const Font& default_value) const;
+  // The font to measure and draw a text with: `own` when it has a face, else the form's
+  // default font (a skin that gives a control no font, or one that does not parse).
+  const Font& font_or_default(const Font& own) const;
   Properties& properties() const;
 
  protected:

@@ -39,8 +39,9 @@ void ControlButtonBase::paint(CanvasImpl& canvas, Point /*dirty_position*/, Poin
   const Look& look = current_look();
   canvas.draw_picture(look.picture, position(), size());
   if (is_focused()) canvas.draw_picture(focus_picture(), position(), size());
-  canvas.draw_text(look.font, text_, look.colour, position() + border_min_, size() - border_min_ - border_max_,
-                   static_cast<int>(horizontal_alignment_), static_cast<int>(vertical_alignment_));
+  canvas.draw_text(font_or_default(look.font), text_, look.colour, position() + border_min_,
+                   size() - border_min_ - border_max_, static_cast<int>(horizontal_alignment_),
+                   static_cast<int>(vertical_alignment_));
 }
 
 bool ControlButtonBase::contains(Point point) const {

@@ -21,6 +21,7 @@ ControlFrame::ControlFrame(Container& parent, std::u16string_view name, SkinBind
 
 void ControlFrame::paint(CanvasImpl& canvas, Point /*dirty_position*/, Point /*dirty_size*/) {
   const Point at = position(), extent = size();
+  const Font& font = text_font();
   canvas.draw_picture(background_, at, extent);
   const int h = static_cast<int>(horizontal_);
   if (lines_.size() == 1) {
@@ -33,13 +34,18 @@ void ControlFrame::paint(CanvasImpl& canvas, Point /*dirty_position*/, Point /*d
       box_size.y += 2 * m;
     }
     if (ellipsis_)
-      canvas.draw_text_ellipsis(font_, lines_[0], colour_, box_at, box_size, h, static_cast<int>(vertical_));
+      canvas.draw_text_ellipsis(font, lines_[0], colour_, box_at, box_size, h, static_cast<int>(vertical_));
     else
-      canvas.draw_text(font_, lines_[0], colour_, box_at, box_size, h, static_cast<int>(vertical_));
+      canvas.draw_text(font, lines_[0], colour_, box_at, box_size, h, static_cast<int>(vertical_));
   } else {
     canvas.push_clip(at, extent);
+    // Each line is measured once: the heights place the block, then each line in it.
+    line_heights_.clear();
     std::int32_t total = 0;
-    for (const std::u16string& line : lines_) total += font_.measure_text(line).y;
+    for (const std::u16string& line : lines_) {
+      line_heights_.push_back(font.measure_text(line).y);
+      total += line_heights_.back();
+    }
     std::int32_t offset = border_min_.y;
     if (vertical_ == VAlignment::bottom)
       offset = extent.y - border_max_.y - total;
@@ -47,19 +53,20 @@ void ControlFrame::paint(CanvasImpl& canvas, Point /*dirty_position*/, Point /*d
       offset = border_min_.y + std::max(0, (extent.y - total) / 2);
     Point box_at{at.x + border_min_.x, at.y + offset};
     Point box_size{extent.x - border_min_.x - border_max_.x, extent.y - offset - border_max_.y};
-    for (const std::u16string& line : lines_) {
-      const std::int32_t line_height = font_.measure_text(line).y;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+      const std::u16string& line = lines_[k];
+      const std::int32_t line_height = line_heights_[k];
       if (line_height > box_size.y) {
         if (ellipsis_) {
           const Point mark_at{box_at.x, at.y + extent.y - border_max_.y - line_height};
-          canvas.draw_text(font_, ellipsis_text, colour_, mark_at, {box_size.x, line_height}, h, 0);
+          canvas.draw_text(font, ellipsis_text, colour_, mark_at, {box_size.x, line_height}, h, 0);
         }
         break;
       }
       if (ellipsis_)
-        canvas.draw_text_ellipsis(font_, line, colour_, box_at, box_size, h, 0);
+        canvas.draw_text_ellipsis(font, line, colour_, box_at, box_size, h, 0);
       else
-        canvas.draw_text(font_, line, colour_, box_at, box_size, h, 0);
+        canvas.draw_text(font, line, colour_, box_at, box_size, h, 0);
       box_at.y += line_height;
       box_size.y -= line_height;
     }
@@ -93,11 +100,12 @@ void ControlFrame::break_lines(std::u16string_view text) {
     lines_.emplace_back(text);
   } else {
     const std::int64_t width = available_width();
+    const Font& font = text_font();
     const std::size_t length = text.size();
     std::size_t s = 0, b = 0;  // start of the current line, last break opportunity
     const auto close_line = [&](std::size_t i, bool forced) {
       const std::u16string_view candidate = s <= i ? text.substr(s, i - s) : std::u16string_view();
-      if (font_.measure_text(candidate).x > width && s != b) {
+      if (font.measure_text(candidate).x > width && s != b) {
         // The break character itself is dropped.
         lines_.emplace_back(text.substr(s, b - s));
         s = b = b + 1;
@@ -106,16 +114,25 @@ void ControlFrame::break_lines(std::u16string_view text) {
         s = b = i + 1;
       }
     };
+    // A forced break first wraps the line at its last break opportunity when it is too
+    // wide, then closes what is left, so the word before the break keeps its line.
+    const auto force_break = [&](std::size_t i) {
+      close_line(i, false);
+      b = i;
+      close_line(i, true);
+    };
     std::size_t i = 0;
     while (i < length) {
       const char16_t c = text[i];
-      if (c <= 32) {
+      if (c == u'\n') {
+        force_break(i);
+        ++i;
+      } else if (c <= 32) {
         close_line(i, false);
         b = i;
-        if (c == u'\n') close_line(i, true);
         ++i;
       } else if (text.substr(i, marker_.size()) == marker_) {
-        close_line(i, true);
+        force_break(i);
         i += marker_.size();
         s = b = i;
       } else {
@@ -128,8 +145,9 @@ void ControlFrame::break_lines(std::u16string_view text) {
 
   auto_width_ = auto_height_ = 0;
   if (auto_size_) {
+    const Font& font = text_font();
     for (const std::u16string& line : lines_) {
-      const Point extent = font_.measure_text(line);
+      const Point extent = font.measure_text(line);
       auto_width_ = std::max(auto_width_, extent.x);
       auto_height_ += extent.y;
     }
@@ -196,6 +214,8 @@ void ControlFrame::read_frame_skin_values() {
   auto_size_ = skin_int(u"AutoSize", 0) != 0;
   ellipsis_ = skin_int(u"Ellipsis", 0) != 0;
 }
+
+const Font& ControlFrame::text_font() const { return font_or_default(font_); }
 
 std::int32_t ControlFrame::available_width() const { return size().x - border_min_.x - border_max_.x; }
 

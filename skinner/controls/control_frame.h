@@ -3,6 +3,7 @@
 // aligned in the frame, or broken into lines to fit its width ("Wrap") at spaces, line
 // feeds and the two-character marker backslash-n, optionally ending in an ellipsis when
 // it does not fit ("Ellipsis"). A frame never takes the focus and taps fall through it.
+// Without a font of its own it measures and draws with the form's default font.
 //
 // Threads: main thread only.
 #include <string>
@@ -46,7 +47,10 @@ class ControlFrame : public Control {
   void set_background(const Picture& picture);
   void set_flags(bool wrap, bool auto_size, bool ellipsis);
 
+  // The frame's own font; one without a face leaves the text to the form's default font.
   const Font& font() const { return font_; }
+  // The font the text is measured and drawn with.
+  const Font& text_font() const;
   Color colour() const { return colour_; }
   bool wrap() const { return wrap_; }
   bool ellipsis() const { return ellipsis_; }
@@ -66,6 +70,7 @@ class ControlFrame : public Control {
   std::int32_t auto_width_ = 0;
   std::int32_t auto_height_ = 0;
   std::vector<std::u16string> lines_;
+  std::vector<std::int32_t> line_heights_;  // scratch of paint: the lines' heights
   std::u16string marker_ = u"\\n";
   bool wrap_ = false;
   bool auto_size_ = false;

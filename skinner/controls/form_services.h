@@ -1,12 +1,13 @@
 #pragma once
 // What controls and containers need from the form they live on: repaints, timers,
-// modifier keys, the cursor, the input panel and message boxes.
+// modifier keys, the cursor, the input panel, message boxes and the default font.
 //
 // Threads: main thread only.
 #include <cstdint>
 #include <string_view>
 
 #include "skinner/graphics/cursor.h"
+#include "skinner/graphics/font.h"
 #include "skinner/controls/key.h"
 #include "skinner/graphics/point.h"
 
@@ -33,6 +34,9 @@ class FormServices {
   virtual void message_box(std::u16string_view text, std::u16string_view caption) = 0;
   // The form these services belong to.
   virtual Form& form() = 0;
+  // The font of the controls that have none of their own; null when no form is behind
+  // the services (those controls then draw no text).
+  virtual const Font* default_font() const { return nullptr; }
 };
 
 }  // namespace skinner

@@ -29,8 +29,9 @@ using Looks = std::array<Look, 4>;
 Look read_look(const Control& control, std::u16string_view key, const Look& default_look);
 
 // The four looks under prefix + "Normal", "Pressed", "Highlighted", "Disabled". The
-// normal look defaults to no picture, a font without a face (draws no text) and colour
-// 0; the other three default to the normal look just read.
+// normal look defaults to no picture, a font without a face (text is then drawn with
+// the form's default font, Control::font_or_default) and colour 0; the other three
+// default to the normal look just read.
 Looks read_looks(const Control& control, std::u16string_view prefix);
 
 inline const Look& look_of(const Looks& looks, LookState state) { return looks[static_cast<std::size_t>(state)]; }

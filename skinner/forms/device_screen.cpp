@@ -100,8 +100,9 @@ void DeviceScreen::window_moved(FormWindow& window, const PixelRect& old_rect) {
 }
 
 void DeviceScreen::window_changed(FormWindow& window, bool raise_it) {
-  if (raise_it) raise(window);
-  compose(window.rect());
+  PixelRect area = window.rect();
+  if (raise_it) area = unite(area, raise(window));
+  compose(area);
   update_activation();
 }
 
@@ -112,9 +113,10 @@ void DeviceScreen::shell_changed(FormWindow& window) {
   compose(shell_.bottom_bar());
 }
 
-void DeviceScreen::raise(FormWindow& window) {
+PixelRect DeviceScreen::raise(FormWindow& window) {
   // The window goes on top, then every window it owns (directly or not) goes above it,
   // keeping their order.
+  const std::vector<FormWindow*> before = windows_;
   std::vector<FormWindow*> lifted{&window};
   std::erase(windows_, &window);
   for (bool found = true; found;) {
@@ -129,11 +131,16 @@ void DeviceScreen::raise(FormWindow& window) {
     }
   }
   windows_.insert(windows_.end(), lifted.begin(), lifted.end());
+  // Only the lifted windows come over others, so only where they show can pixels change.
+  PixelRect area;
+  if (windows_ == before) return area;
+  for (FormWindow* w : lifted)
+    if (w->is_visible()) area = unite(area, w->rect());
+  return area;
 }
 
 void DeviceScreen::bring_to_front(FormWindow& window) {
-  raise(window);
-  compose(pixels_.bounds());
+  compose(raise(window));
   update_activation();
 }
 

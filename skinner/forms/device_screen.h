@@ -68,7 +68,8 @@ class DeviceScreen final : platform::MessageHandler {
   // Active, and the display has the desktop's keyboard focus.
   bool is_foreground(const FormWindow& window) const;
   // Raises the window, with the windows it owns above it, and activates it when it is
-  // the topmost enabled one.
+  // the topmost enabled one. The screen is composed again only where the raised windows
+  // are.
   void bring_to_front(FormWindow& window);
   // Null releases. The window losing the capture receives msg::capture_changed with the
   // new holder's target (0 for none) in lparam.
@@ -96,7 +97,9 @@ class DeviceScreen final : platform::MessageHandler {
   void route_pointer(const platform::Message& message);
   bool shell_pointer(const platform::Message& message, Point point);
   FormWindow* window_at(Point point) const;
-  void raise(FormWindow& window);
+  // Lifts the window and those it owns to the top; returns the screen area that may
+  // show differently (empty when the order did not change).
+  PixelRect raise(FormWindow& window);
   void update_activation();
   void compose(const PixelRect& area);
 

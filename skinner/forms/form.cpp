@@ -75,7 +75,6 @@ Form::Form(Form* parent, Properties& properties, std::u16string_view kind, Liste
       Container(*impl_, properties, kind, SkinBinding::named, listener),
       font_(properties.scale()),
       parent_(parent) {
-  font_.set_description(u"14 1 0 0 Tahoma");
   form_list().forms.push_back(this);
   refresh_skin();
   // The main form (the newest one without a parent) hears the command lines that later
@@ -106,6 +105,9 @@ Form* Form::modal_form() { return form_list().modal; }
 const Properties* Form::skin_properties() const { return &properties(); }
 
 void Form::refresh_skin() {
+  // The default font first: the controls the container makes measure their texts with it.
+  font_ = Font(properties().scale());
+  font_.set_description(u"14 1 0 0 Tahoma");
   Container::refresh_skin();
   read_own_values();
   layout(origin(), current_size());
@@ -117,8 +119,6 @@ void Form::read_own_values() {
   start_position_ = p.get_form_int(name(), u"StartPosition", start_position_);
   start_position_x_ = p.get_form_int(name(), u"StartPositionX", start_position_);
   start_position_y_ = p.get_form_int(name(), u"StartPositionY", start_position_);
-  font_ = Font(p.scale());
-  font_.set_description(u"14 1 0 0 Tahoma");
   place();
   impl_->invalidate_all();
   if (MenuManagerImpl* menus = impl_->menu_manager()) menus->request_rebuild();

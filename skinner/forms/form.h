@@ -60,7 +60,8 @@ class Form : private FormImplHolder, public Container, public Refreshable {
   // A control's picture has no bitmap.
   virtual void on_picture_failed_to_load(const Picture& picture);
 
-  // The container's refresh, then the form's own values, then the layout again.
+  // The default font ("14 1 0 0 Tahoma" at the skin's scale), the container's refresh,
+  // the form's own values, then the layout again.
   void refresh_skin() override;
   const Properties* skin_properties() const override;
   // A key no control takes: Return and Escape press the form's Return and Escape buttons.
@@ -78,6 +79,7 @@ class Form : private FormImplHolder, public Container, public Refreshable {
   bool is_running() const { return running_; }
   Form* parent_form() const { return parent_; }
   const Picture& background() const { return background_; }
+  // What controls without a font of their own draw with (FormServices::default_font).
   const Font& default_font() const { return font_; }
   std::int32_t start_position() const { return start_position_; }
   std::int32_t start_position_x() const { return start_position_x_; }

@@ -120,6 +120,8 @@ void FormImpl::message_box(std::u16string_view text, std::u16string_view caption
   screen().display().message_box(liba::utf16_to_utf8(caption), liba::utf16_to_utf8(text));
 }
 
+const Font* FormImpl::default_font() const { return &form_->default_font(); }
+
 std::intptr_t FormImpl::on_message(const platform::Message& message, bool& pass_on) {
   bool handled = false;
   const std::intptr_t result = handle(message, handled);

@@ -51,6 +51,7 @@ class FormImpl final : public ControlSubclass, public FormServices {
   void show_input_panel(bool show) override;
   void message_box(std::u16string_view text, std::u16string_view caption) override;
   Form& form() override { return *form_; }
+  const Font* default_font() const override;
 
   // Makes the whole form dirty and drops the back buffer.
   void invalidate_all();

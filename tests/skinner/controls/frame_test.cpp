@@ -1,10 +1,13 @@
 // Text frames: breaking the text into lines (spaces, line feeds, the backslash-n marker,
-// words wider than the frame), the auto size, painting one line and several lines with
-// and without the ellipsis, and frames being transparent to the stylus and the focus.
+// words wider than the frame, no character lost), the auto size, painting one line and
+// several lines with and without the ellipsis, and frames being transparent to the
+// stylus and the focus.
 #include "skinner/controls/control_frame.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,65 @@ TEST_F(FrameTest, WrapsAtSpacesDroppingTheBreakCharacter) {
   place({width(u"aa aa") + 2, 100}, {2, 0}, {1, 0});
   frame.set_text(u"aa aa aa");
   EXPECT_EQ(frame.lines(), (Lines{u"aa", u"aa", u"aa"}));
+}
+
+TEST_F(FrameTest, ALineTooWideBeforeABreakKeepsItsLastWord) {
+  // The line before the marker or the line feed overflows: it wraps at its last space
+  // and the word after that space still gets a line of its own.
+  place({width(u"one two"), 100});
+  frame.set_flags(true, false, false);
+  const struct {
+    std::u16string text;
+    Lines lines;
+  } cases[] = {
+      {u"one two three\\nfour", {u"one two", u"three", u"four"}},
+      {u"one two three\nfour", {u"one two", u"three", u"four"}},
+      {u"one two three\\n\\nfour", {u"one two", u"three", u"", u"four"}},
+      {u"one two Supercalifragilistic\\nfour", {u"one two", u"Supercalifragilistic", u"four"}},
+      {u"one two three\\n", {u"one two", u"three", u""}},
+  };
+  for (const auto& c : cases) {
+    frame.set_text(c.text);
+    EXPECT_EQ(frame.lines(), c.lines) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
+TEST_F(FrameTest, WrappingLosesNoCharacterButTheBreaksItTakes) {
+  // Texts drawn from words, spaces, tabs, line feeds and markers: the lines, in order,
+  // are the text itself with one break (a character below "!" or the marker) taken out
+  // between neighbours, and a line wider than the frame is a single word (after the
+  // spaces a line may start with).
+  place({width(u"aa aa"), 100});
+  frame.set_flags(true, false, false);
+  std::mt19937 random(7);
+  const std::u16string pieces[] = {u"a", u"aa", u"Wide-wide-wide", u" ", u"  ", u"\t", u"\n", u"\\n", u"\\", u"n"};
+  for (int round = 0; round < 500; ++round) {
+    std::u16string text;
+    for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+    frame.set_text(text);
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const Lines& lines = frame.lines();
+    ASSERT_FALSE(lines.empty());
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      ASSERT_EQ(text.substr(at, lines[k].size()), lines[k]) << "line " << k;
+      if (width(lines[k]) > width(u"aa aa")) {
+        const std::size_t word = lines[k].find_first_not_of(u" \t");
+        EXPECT_EQ(lines[k].find_first_of(u" \t", word), std::u16string::npos) << "line " << k;
+      }
+      at += lines[k].size();
+      if (k + 1 == lines.size()) break;
+      ASSERT_LT(at, text.size()) << "line " << k;
+      if (text[at] <= 32) {
+        ++at;
+      } else {
+        ASSERT_EQ(text.compare(at, 2, u"\\n"), 0) << "line " << k;
+        at += 2;
+      }
+    }
+    EXPECT_EQ(at, text.size());
+  }
 }
 
 TEST_F(FrameTest, AWordWiderThanTheFrameStandsAloneWithoutLosingACharacter) {

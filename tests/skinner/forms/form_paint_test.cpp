@@ -1,8 +1,10 @@
 // Painting: the back buffer starts cyan and keeps what was painted, a paint covers only
-// the dirty rectangle, direct painting ("Flicker") fills the dirty area magenta first, and
-// the screen shows the bars over the forms.
+// the dirty rectangle, direct painting ("Flicker") fills the dirty area magenta first,
+// controls without a font use the form's default font, and the screen shows the bars
+// over the forms.
 #include <gtest/gtest.h>
 
+#include "skinner/controls/control_frame.h"
 #include "tests/skinner/forms/form_test_support.h"
 
 namespace {
@@ -108,6 +110,45 @@ TEST_F(ScreenTest, ResizingTheWindowLaysOutAndRepaintsEverything) {
   EXPECT_EQ(form.impl().back_buffer()->width(), 60);
   EXPECT_EQ(display_->pixel(15, 45), white);
   EXPECT_EQ(display_->pixel(5, 45), 0xFF000000u);  // the old place is desktop again
+}
+
+TEST_F(ScreenTest, ControlsWithoutAFontDrawWithTheFormsDefaultFont) {
+  // A frame and a button of the skin with a text and a colour but no font; the frame
+  // wraps, so its lines are measured with that font too.
+  skinner::SkinModel model = model_of(one_form);
+  skinner::SkinForm& main = model.forms.at(u"FormMain");
+  main.auto_controls = {{u"frmPlain", u"Auto.Frame", {}}, {u"btnPlain", u"Auto.Button", {}}};
+  const auto control = [&](const std::u16string& name, Point at, Point size, const std::u16string& text) {
+    skinner::SkinPropertySet& p = main.controls[name].properties;
+    p.points[u"Position"].value = {static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y)};
+    p.points[u"Size"].value = {static_cast<std::int16_t>(size.x), static_cast<std::int16_t>(size.y)};
+    p.strings[u"Text"].value = text;
+    p.colors[u"Normal"].value = {255, 255, 255, 0};
+  };
+  control(u"frmPlain", {0, 0}, {70, 60}, u"Hello there");
+  control(u"btnPlain", {0, 70}, {100, 30}, u"Go");
+  main.controls[u"frmPlain"].properties.integers[u"Wrap"].value = 1;
+  start(model);
+  Form form(nullptr, *properties_, u"FormMain", nullptr);
+  loop_.run_until_idle();
+
+  const skinner::Font& font = form.default_font();
+  ASSERT_TRUE(font.has_rep());
+  auto* frame = dynamic_cast<skinner::ControlFrame*>(form.find_control(u"frmPlain"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->lines(), (std::vector<std::u16string>{u"Hello", u"there"}));  // too wide for one line
+  skinner::Bitmap want(100, 100, cyan);
+  {
+    skinner::CanvasImpl canvas(want, {0, 0}, {100, 100});
+    const std::int32_t h = font.measure_text(u"Hello").y;
+    const std::int32_t top = (60 - 2 * h) / 2;
+    canvas.draw_text(font, u"Hello", {255, 255, 255, 0}, {0, top}, {70, 60 - top}, 1, 0);
+    canvas.draw_text(font, u"there", {255, 255, 255, 0}, {0, top + h}, {70, 60 - top - h}, 1, 0);
+    canvas.draw_text(font, u"Go", {255, 255, 255, 0}, {0, 70}, {100, 30}, 1, 1);
+  }
+  EXPECT_NE(want.pixels(), skinner::Bitmap(100, 100, cyan).pixels());
+  ASSERT_NE(form.impl().back_buffer(), nullptr);
+  EXPECT_EQ(form.impl().back_buffer()->pixels(), want.pixels());
 }
 
 TEST_F(ScreenTest, TheActiveFormsCaptionIsTheBarsAndTheWindowsTitle) {
