@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/paths.h"
+#include "foundation/zip_writer.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_blob.h"
 #include "skinner/skin/skin_blob_writer.h"
@@ -92,23 +93,6 @@ std::string bmp(int width, int height, int seed) {
   return s;
 }
 
-// Local headers of stored entries: all the skin loader reads.
-void add_entry(std::string& zip, const std::string& name, const std::string& data) {
-  put32(zip, 0x04034B50);
-  put16(zip, 10);
-  put16(zip, 0);
-  put16(zip, 0);
-  put16(zip, 0);
-  put16(zip, 0x21);
-  put32(zip, 0);
-  put32(zip, static_cast<std::uint32_t>(data.size()));
-  put32(zip, static_cast<std::uint32_t>(data.size()));
-  put16(zip, static_cast<std::uint32_t>(name.size()));
-  put16(zip, 0);
-  zip += name;
-  zip += data;
-}
-
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Twelve forms of eight or nine controls (a hundred in all) with the property mix of a real
@@ -161,10 +145,10 @@ struct SkinOnDisk {
     std::vector<std::uint8_t> blob;
     skinner::SkinWriteError error;
     if (!skinner::write_skin_blob(realistic_model(), blob, error)) std::abort();
-    std::string zip;
-    add_entry(zip, "properties.skin", std::string(blob.begin(), blob.end()));
-    for (int i = 0; i < 30; ++i) add_entry(zip, "pic" + std::to_string(i) + ".bmp", bmp(32 + i % 4 * 16, 32, i));
-    std::ofstream(folder + "/bench.skin", std::ios::binary) << zip;
+    liba::ZipWriter zip;
+    zip.add("properties.skin", blob);
+    for (int i = 0; i < 30; ++i) zip.add("pic" + std::to_string(i) + ".bmp", bmp(32 + i % 4 * 16, 32, i));
+    std::ofstream(folder + "/bench.skin", std::ios::binary) << zip.finish_string();
     path = os::from_native_path(folder + "/bench.skin");
     // The registry and the log stay inside the bench folder.
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);

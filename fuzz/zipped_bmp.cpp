@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to picture loading: as the content of a BMP or GIF entry of a
 // stored archive, as a whole archive, or as a loose BMP beside one. Every picture that
-// loads is drawn through the canvas with points taken from the input and asked where it
-// is transparent; the entry is also read by load_zipped_image directly.
+// loads must fit the skin's pixel budget; it is drawn through the canvas with points
+// taken from the input and asked where it is transparent. The entry is also read by
+// load_zipped_image directly.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,12 @@
 
 #include "foundation/paths.h"
 #include "foundation/zip_file.h"
+#include "foundation/zip_writer.h"
 #include "fuzz/input_file.h"
 #include "skinner/graphics/bitmap.h"
 #include "skinner/graphics/canvas_impl.h"
 #include "skinner/graphics/picture.h"
+#include "skinner/graphics/pixel_budget.h"
 #include "skinner/graphics/zipped_image.h"
 
 namespace {
@@ -27,28 +30,10 @@ void write(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
 std::string stored_zip(const std::string& name, const std::string& data) {
-  std::string out;
-  put32(out, 0x04034B50);
-  put16(out, 10);
-  put16(out, 0);
-  put16(out, 0);
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  put16(out, static_cast<std::uint32_t>(name.size()));
-  put16(out, 0);
-  return out + name + data;
+  liba::ZipWriter zip;
+  zip.add(name, data);
+  return zip.finish_string();
 }
 
 std::int32_t small(std::uint8_t b) { return static_cast<std::int8_t>(b); }
@@ -83,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skinner::Picture picture(archive, u"p", p[0] & 1, scale);
   if (picture.has_bitmap()) {
     const skinner::Point size = picture.bitmap_size();
+    // Whatever its header claims, a picture that loads fits its skin's pixel budget.
+    fuzz::check(std::int64_t{size.x} * size.y <= skinner::PixelBudget::skin_pixels);
     picture.set_points({small(p[1]) % 8, small(p[2]) % 8}, {size.x / 3 + small(p[3]) % 4, size.y / 3},
                        {2 * size.x / 3, 2 * size.y / 3 + small(p[4]) % 4}, size);
     skinner::Bitmap screen(64, 48);

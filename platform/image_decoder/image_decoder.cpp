@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform::image {
 
@@ -72,18 +73,19 @@ bool check_bmp(const Bytes& b, int& width, int& height, std::string& reason) {
   return true;
 }
 
-// The logical screen and every image of a GIF up to the first one that the decoder reads.
+// The logical screen and every block of a GIF up to the first image, which is the one the
+// decoder makes: its size is the image's own, not the screen's.
 bool check_gif(const Bytes& b, int& width, int& height, std::string& reason) {
   if (!b.has(0, 13)) return reason = "GIF header truncated", false;
-  const long long w = b.le16(6), h = b.le16(8);
-  if (!sane(w, h)) return reason = "GIF size out of range", false;
+  if (!sane(b.le16(6), b.le16(8))) return reason = "GIF size out of range", false;
   std::size_t at = 13;
   if (b.data[10] & 0x80) at += 3u << ((b.data[10] & 7) + 1);
   while (b.has(at, 1)) {
     const std::uint8_t block = b.data[at];
     if (block == 0x2C) {
       if (!b.has(at, 10)) return reason = "GIF image descriptor truncated", false;
-      if (!sane(b.le16(at + 5), b.le16(at + 7))) return reason = "GIF image size out of range", false;
+      const long long w = b.le16(at + 5), h = b.le16(at + 7);
+      if (!sane(w, h)) return reason = "GIF image size out of range", false;
       width = static_cast<int>(w);
       height = static_cast<int>(h);
       return true;
@@ -153,7 +155,7 @@ bool probe_size(const void* data, std::size_t size, int& width, int& height) {
   return check(format_of(b), b, width, height, reason);
 }
 
-DecodeStatus decode(const void* data, std::size_t size, Image& image, std::string& reason) {
+DecodeStatus decode(const void* data, std::size_t size, Image& image, std::string& reason, std::int64_t pixel_limit) {
   image = Image{};
   const Bytes b{static_cast<const std::uint8_t*>(data), size};
   const Format format = format_of(b);
@@ -163,6 +165,11 @@ DecodeStatus decode(const void* data, std::size_t size, Image& image, std::strin
   }
   int width = 0, height = 0;
   if (!check(format, b, width, height, reason)) return DecodeStatus::error;
+  if (std::int64_t{width} * height > pixel_limit) {
+    reason = std::string(sdl_type(format)) + " image of " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than the " + std::to_string(pixel_limit < 0 ? 0 : pixel_limit) + " allowed";
+    return DecodeStatus::error;
+  }
   if (size > static_cast<std::size_t>(INT32_MAX)) {
     reason = "image data too large";
     return DecodeStatus::error;
@@ -178,7 +185,8 @@ DecodeStatus decode(const void* data, std::size_t size, Image& image, std::strin
     reason = std::string("decoder: ") + SDL_GetError();
     return DecodeStatus::error;
   }
-  if (!sane(decoded->w, decoded->h)) {
+  // The header was checked; what the decoder made is held to the same bounds.
+  if (!sane(decoded->w, decoded->h) || std::int64_t{decoded->w} * decoded->h > pixel_limit) {
     SDL_FreeSurface(decoded);
     reason = "decoded size out of range";
     return DecodeStatus::error;

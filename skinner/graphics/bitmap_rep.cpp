@@ -1,125 +1,19 @@
 #include "skinner/graphics/bitmap_rep.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "foundation/file.h"
 #include "foundation/log.h"
-#include "foundation/paths.h"
 #include "foundation/text.h"
-#include "foundation/zip_file.h"
-#include "platform/image_decoder/image_decoder.h"
-#include "skinner/graphics/png_decoder.h"
-#include "skinner/graphics/zipped_image.h"
+#include "skinner/graphics/picture_files.h"
+#include "skinner/graphics/picture_sources.h"
 
 namespace skinner {
 
 namespace {
 
-enum class Outcome {
-  found,
-  absent,  // this source has nothing: try the next one
-  failed,  // the source exists but cannot be decoded: the search ends without a bitmap
-};
-
-Outcome from_platform(const std::vector<std::uint8_t>& bytes, std::u16string_view what, Bitmap& out) {
-  platform::image::Image image;
-  std::string reason;
-  switch (platform::image::decode(bytes.data(), bytes.size(), image, reason)) {
-    case platform::image::DecodeStatus::ok: {
-      Bitmap bitmap(image.width, image.height, std::move(image.pixels));
-      if (bitmap.empty()) return Outcome::failed;
-      out = std::move(bitmap);
-      return Outcome::found;
-    }
-    case platform::image::DecodeStatus::not_recognised:
-      return Outcome::absent;
-    case platform::image::DecodeStatus::error:
-      break;
-  }
-  liba::log() << u"picture: " << what << u" - " << std::string_view(reason) << u"\n";
-  return Outcome::failed;
-}
-
-// Our PNG decoder; an empty bitmap when the bytes are not a PNG of a supported form. The
-// PNG's alpha does not make the picture transparent (only "_1" and "_8" masks do), so
-// every pixel is made opaque.
-Bitmap decode_png(const std::vector<std::uint8_t>& bytes) {
-  Bitmap bitmap = PngDecoder::decode(bytes);
-  for (std::uint32_t& p : bitmap.pixels()) p |= 0xFF000000u;
-  return bitmap;
-}
-
-// Where the sources of one picture live: the archive and the folder beside it.
-class PictureSources {
- public:
-  explicit PictureSources(std::u16string_view archive_path)
-      : zip_(archive_path), folder_(os::path_directory(archive_path)) {}
-
-  // The first source that yields a bitmap for the base name, in the fixed order: archive
-  // GIF, archive BMP (platform decoder, then our own reader), loose PNG, BMP, GIF, JPEG.
-  Outcome find(const std::u16string& base, Bitmap& out) {
-    std::vector<std::uint8_t> bytes;
-    const std::u16string gif = base + u".gif";
-    const std::u16string bmp = base + u".bmp";
-    if (Outcome o = read_entry(gif, bytes); o != Outcome::found) {
-      if (o == Outcome::failed) return o;
-    } else if (Outcome d = from_platform(bytes, gif, out); d != Outcome::absent) {
-      return d;
-    }
-    if (Outcome o = read_entry(bmp, bytes); o != Outcome::found) {
-      if (o == Outcome::failed) return o;
-    } else {
-      if (Outcome d = from_platform(bytes, bmp, out); d != Outcome::absent) return d;
-      if (!zip_.seek(0)) return Outcome::failed;
-      out = load_zipped_image(zip_, bmp);
-      if (!out.empty()) return Outcome::found;
-    }
-    const std::u16string png = base + u".png";
-    if (Outcome o = read_file(png, bytes); o != Outcome::absent) {
-      if (o == Outcome::failed) return o;
-      out = decode_png(bytes);
-      if (!out.empty()) return Outcome::found;
-    }
-    for (const char16_t* ext : {u".bmp", u".gif", u".jpg"}) {
-      const std::u16string file = base + ext;
-      if (Outcome o = read_file(file, bytes); o != Outcome::found) {
-        if (o == Outcome::failed) return o;
-        continue;
-      }
-      return from_platform(bytes, file, out);
-    }
-    return Outcome::absent;
-  }
-
- private:
-  Outcome read_entry(const std::u16string& name, std::vector<std::uint8_t>& bytes) {
-    if (!zip_.find(name)) return Outcome::absent;
-    bytes.resize(static_cast<std::size_t>(std::max(0, zip_.size())));
-    if (zip_.read(bytes.data(), static_cast<std::int32_t>(bytes.size())) != static_cast<std::int32_t>(bytes.size())) {
-      liba::log() << u"picture: " << name << u" - archive entry truncated\n";
-      return Outcome::failed;
-    }
-    return Outcome::found;
-  }
-
-  Outcome read_file(const std::u16string& name, std::vector<std::uint8_t>& bytes) {
-    os::File file(os::path_join(folder_, name), os::Read);
-    if (!file.is_ok()) return Outcome::absent;
-    const std::int32_t size = file.size();
-    bytes.resize(static_cast<std::size_t>(std::max(0, size)));
-    if (!file.is_ok() || file.read(bytes.data(), size) != size) {
-      liba::log() << u"picture: " << name << u" - short read\n";
-      return Outcome::failed;
-    }
-    return Outcome::found;
-  }
-
-  liba::ZipFile zip_;
-  std::u16string folder_;
-};
+using Outcome = PictureSources::Outcome;
 
 struct Loaded {
   Bitmap colour;
@@ -127,38 +21,83 @@ struct Loaded {
   bool alpha = false;
 };
 
-// A colour image for the base name and, when there is one, its mask: "_1" first, then
-// "_8". A mask whose size differs from the colour image's is not used.
-bool load_base(PictureSources& sources, const std::u16string& base, Loaded& loaded) {
-  if (sources.find(base, loaded.colour) != Outcome::found) return false;
-  if (sources.find(base + u"_1", loaded.mask) != Outcome::found) {
+std::int64_t pixels_of(const Bitmap& b) { return std::int64_t{b.width()} * b.height(); }
+
+// A colour image for `base` and, when there is one, its mask: "_1" first, then "_8",
+// together no more than `allowance` pixels once magnified `magnify` times. A mask that
+// cannot be used is logged and left out: the picture is drawn opaque.
+Outcome load_base(PictureSources& sources, const std::u16string& picture, const std::u16string& base, int magnify,
+                  std::int64_t allowance, Loaded& loaded, std::u16string& reason) {
+  const std::int64_t area = std::int64_t{magnify} * magnify;
+  if (Outcome o = sources.find(base, allowance / area, loaded.colour, reason); o != Outcome::found) return o;
+  allowance -= pixels_of(loaded.colour) * area;
+  for (const auto& [suffix, alpha] : {std::pair{u"_1", false}, std::pair{u"_8", true}}) {
+    std::u16string why;
+    const Outcome o = sources.find(base + suffix, allowance / area, loaded.mask, why);
+    if (o == Outcome::found) {
+      loaded.alpha = alpha;
+      break;
+    }
     loaded.mask = {};
-    loaded.alpha = sources.find(base + u"_8", loaded.mask) == Outcome::found;
-    if (!loaded.alpha) loaded.mask = {};
+    if (o == Outcome::failed) liba::log() << u"picture {" << picture << u"}: mask not used: " << why << u"\n";
   }
   if (!loaded.mask.empty() &&
       (loaded.mask.width() != loaded.colour.width() || loaded.mask.height() != loaded.colour.height())) {
-    liba::log() << u"picture: " << base << u" - mask size differs from the picture, drawn opaque\n";
+    liba::log() << u"picture {" << picture << u"}: mask size differs from the picture, drawn opaque\n";
     loaded.mask = {};
     loaded.alpha = false;
   }
-  return true;
+  return Outcome::found;
 }
 
 }  // namespace
 
-BitmapRep::BitmapRep(Bitmap colour, Bitmap mask, bool alpha, int scale)
-    : colour_(std::move(colour)), mask_(std::move(mask)), alpha_(alpha && !mask_.empty()), scale_(scale) {}
+BitmapRep::BitmapRep(Bitmap colour, Bitmap mask, bool alpha, int scale, PixelBudget::Charge charge)
+    : colour_(std::move(colour)),
+      mask_(std::move(mask)),
+      alpha_(alpha && !mask_.empty()),
+      scale_(scale),
+      charge_(std::move(charge)) {}
+
+std::shared_ptr<BitmapRep> BitmapRep::without_bitmap(std::u16string_view name, int scale, std::u16string_view reason) {
+  auto rep = std::make_shared<BitmapRep>(Bitmap{}, Bitmap{}, false, scale);
+  rep->problem_ = u"picture {" + std::u16string(name) + u"} not loaded at scale " + liba::to_u16(scale) + u": " +
+                  std::u16string(reason.empty() ? u"no usable image" : reason);
+  liba::log() << u"picture: " << rep->problem_ << u"\n";
+  return rep;
+}
 
 std::shared_ptr<BitmapRep> BitmapRep::load(std::u16string_view archive_path, std::u16string_view name, int scale) {
-  PictureSources sources(archive_path);
-  const std::u16string base(name);
-  Loaded loaded;
-  if (scale != 1 && load_base(sources, base + u"_x" + liba::to_u16(scale), loaded))
-    return std::make_shared<BitmapRep>(std::move(loaded.colour), std::move(loaded.mask), loaded.alpha, scale);
+  if (std::u16string problem = picture_name_problem(name); !problem.empty()) return without_bitmap(name, scale, problem);
+  const std::u16string picture(name);
+  PictureSources sources(archive_path, name);
+  std::shared_ptr<PixelBudget> budget = PixelBudget::of_archive(archive_path);
+  auto made = [&](Loaded& loaded) {
+    const std::int64_t pixels = pixels_of(loaded.colour) + pixels_of(loaded.mask);
+    return std::make_shared<BitmapRep>(std::move(loaded.colour), std::move(loaded.mask), loaded.alpha, scale,
+                                       PixelBudget::Charge(budget, pixels));
+  };
 
-  loaded = Loaded{};
-  if (!load_base(sources, base, loaded)) return std::make_shared<BitmapRep>(Bitmap{}, Bitmap{}, false, scale);
+  Loaded loaded;
+  std::u16string variant_reason;
+  if (scale != 1) {
+    const std::u16string variant = picture_variant_name(name, scale);
+    const Outcome o = load_base(sources, picture, variant, 1, budget->left(), loaded, variant_reason);
+    if (o == Outcome::found) return made(loaded);
+    if (o == Outcome::failed)
+      liba::log() << u"picture {" << picture << u"}: " << variant_reason << u"; trying " << picture << u" magnified\n";
+    loaded = Loaded{};
+  }
+
+  std::u16string reason;
+  const Outcome o = load_base(sources, picture, picture, scale, budget->left(), loaded, reason);
+  if (o != Outcome::found) {
+    if (o == Outcome::absent) reason = picture_files_problem(name, sources.present_files(), scale);
+    // Files that exist but were each passed over break no naming rule: say why they were.
+    if (reason.empty() && !sources.notes().empty()) reason = sources.notes().front();
+    if (reason.empty()) reason = variant_reason;
+    return without_bitmap(name, scale, reason);
+  }
   if (scale > 1) {
     liba::log() << u"bmp: Width=" << loaded.colour.width() << u" Height=" << loaded.colour.height()
                 << u" bmBitsPixel=32 bmPlanes=1\n";
@@ -167,12 +106,9 @@ std::shared_ptr<BitmapRep> BitmapRep::load(std::u16string_view archive_path, std
       liba::log() << u"bitmap_info_a: bmBitsPixel=32 bmPlanes=1\n";
       loaded.mask = loaded.mask.magnified(scale);
     }
-    if (loaded.colour.empty()) {
-      liba::log() << u"picture: " << base << u" - too large to magnify\n";
-      return std::make_shared<BitmapRep>(Bitmap{}, Bitmap{}, false, scale);
-    }
+    if (loaded.colour.empty()) return without_bitmap(name, scale, u"too large to magnify");
   }
-  return std::make_shared<BitmapRep>(std::move(loaded.colour), std::move(loaded.mask), loaded.alpha, scale);
+  return made(loaded);
 }
 
 }  // namespace skinner

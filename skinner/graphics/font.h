@@ -1,13 +1,16 @@
 #pragma once
 // A font made from a skin description "height bold italic underline face" (for example
-// "9 1 0 0 Tahoma"), shared through a process-wide cache keyed by (scale, description).
+// "9 1 0 0 Tahoma"), shared through a process-wide cache keyed by (scale, description),
+// which exists while any Font does.
 //
 // Threads: main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "skinner/graphics/point.h"
+#include "skinner/graphics/shared_cache.h"
 
 namespace skinner {
 
@@ -16,9 +19,6 @@ class FontRep;
 class Font {
  public:
   explicit Font(int scale = 1);
-  ~Font();
-  Font(const Font&);
-  Font& operator=(const Font&);
 
   // Makes or shares the font of the description; a description that does not parse
   // leaves the font empty (text with it is not drawn and measures (0, 0)).
@@ -33,6 +33,9 @@ class Font {
   const FontRep* rep() const { return rep_.get(); }
 
  private:
+  using Cache = SharedCache<std::pair<int, std::u16string>, FontRep>;
+
+  Cache::User cache_user_;
   std::shared_ptr<FontRep> rep_;
   std::u16string description_;
   int scale_ = 1;

@@ -1,88 +1,18 @@
 #include "skinner/graphics/picture.h"
 
-#include <map>
-#include <tuple>
-
 #include "skinner/graphics/bitmap_rep.h"
 #include "skinner/graphics/canvas_impl.h"
 #include "skinner/graphics/nine_part.h"
 
 namespace skinner {
 
-namespace {
-
-// The process-wide picture cache, keyed by (scale, archive path, picture name) in that
-// order: made with the first Picture, gone with the last. Entries expire with their last
-// Picture; an expired entry is reloaded on the next lookup.
-using PictureKey = std::tuple<int, std::u16string, std::u16string>;
-struct PictureCache {
-  std::map<PictureKey, std::weak_ptr<BitmapRep>> reps;
-  long pictures = 0;
-};
-PictureCache* cache = nullptr;
-
-void add_picture() {
-  if (!cache) cache = new PictureCache;
-  ++cache->pictures;
-}
-
-void remove_picture() {
-  if (--cache->pictures == 0) {
-    delete cache;
-    cache = nullptr;
-  }
-}
-
-std::shared_ptr<BitmapRep> find_or_load(int scale, std::u16string_view path, std::u16string_view name) {
-  PictureKey key{scale, std::u16string(path), std::u16string(name)};
-  auto it = cache->reps.find(key);
-  if (it != cache->reps.end())
-    if (std::shared_ptr<BitmapRep> rep = it->second.lock()) return rep;
-  std::shared_ptr<BitmapRep> rep = BitmapRep::load(path, name, scale);
-  cache->reps[std::move(key)] = rep;
-  return rep;
-}
-
-}  // namespace
-
-Picture::Picture() { add_picture(); }
+Picture::Picture() = default;
 
 Picture::Picture(std::u16string_view archive_path, std::u16string_view name, int fill_mode, int scale)
     : archive_path_(archive_path), name_(name), scale_(scale < 1 ? 1 : scale), fill_mode_(fill_mode) {
-  add_picture();
-  rep_ = find_or_load(scale_, archive_path_, name_);
+  rep_ = cache_user_.find_or_make({scale_, archive_path_, name_},
+                                  [&] { return BitmapRep::load(archive_path_, name_, scale_); });
   p3_ = p4_ = bitmap_size();
-}
-
-Picture::~Picture() {
-  rep_.reset();
-  remove_picture();
-}
-
-Picture::Picture(const Picture& other)
-    : rep_(other.rep_),
-      archive_path_(other.archive_path_),
-      name_(other.name_),
-      scale_(other.scale_),
-      p1_(other.p1_),
-      p2_(other.p2_),
-      p3_(other.p3_),
-      p4_(other.p4_),
-      fill_mode_(other.fill_mode_) {
-  add_picture();
-}
-
-Picture& Picture::operator=(const Picture& other) {
-  rep_ = other.rep_;
-  archive_path_ = other.archive_path_;
-  name_ = other.name_;
-  scale_ = other.scale_;
-  p1_ = other.p1_;
-  p2_ = other.p2_;
-  p3_ = other.p3_;
-  p4_ = other.p4_;
-  fill_mode_ = other.fill_mode_;
-  return *this;
 }
 
 bool Picture::has_bitmap() const { return rep_ && rep_->has_bitmap(); }

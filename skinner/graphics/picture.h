@@ -1,15 +1,18 @@
 #pragma once
 // A region of a decoded skin bitmap, drawn as a nine-part image: corners unscaled, edges
 // and middle tiled (fill mode 0) or stretched. Cheap to copy: the bitmap is shared through
-// a process-wide cache keyed by (scale, archive path, picture name).
+// a process-wide cache keyed by (scale, archive path, picture name), which exists while
+// any Picture does.
 //
 // Threads: main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "skinner/graphics/point.h"
+#include "skinner/graphics/shared_cache.h"
 
 namespace skinner {
 
@@ -23,9 +26,6 @@ class Picture {
   // Finds or loads the picture of that base name in the archive or beside it, magnified
   // by scale (1 to 4). P1 = P2 = (0, 0), P3 = P4 = the bitmap's size.
   Picture(std::u16string_view archive_path, std::u16string_view name, int fill_mode, int scale);
-  ~Picture();
-  Picture(const Picture&);
-  Picture& operator=(const Picture&);
 
   bool has_bitmap() const;
   const std::u16string& name() const { return name_; }
@@ -54,6 +54,9 @@ class Picture {
   const BitmapRep* rep() const { return rep_.get(); }
 
  private:
+  using Cache = SharedCache<std::tuple<int, std::u16string, std::u16string>, BitmapRep>;
+
+  Cache::User cache_user_;
   std::shared_ptr<BitmapRep> rep_;
   std::u16string archive_path_;
   std::u16string name_;

@@ -344,7 +344,7 @@ class ImageSink final : public InflateSink {
 // The chunks of one file, checked, and the image they describe.
 class PngReader {
  public:
-  explicit PngReader(std::span<const std::uint8_t> file) : file_(file) {}
+  PngReader(std::span<const std::uint8_t> file, std::int64_t max_pixels) : file_(file), max_pixels_(max_pixels) {}
 
   // Null on success, else the reason.
   const char* read(Bitmap& out) {
@@ -426,6 +426,7 @@ class PngReader {
     if (header_.width > static_cast<std::uint32_t>(Bitmap::max_dimension) ||
         header_.height > static_cast<std::uint32_t>(Bitmap::max_dimension))
       return "image too large";
+    if (std::int64_t{header_.width} * header_.height > max_pixels_) return "more pixels than allowed";
     if (!valid_depth(header_.color_type, header_.depth)) return "bad colour type or bit depth";
     if (data[10] != 0) return "bad compression method";
     if (data[11] != 0) return "bad filter method";
@@ -489,6 +490,7 @@ class PngReader {
   }
 
   std::span<const std::uint8_t> file_;
+  const std::int64_t max_pixels_;
   Header header_;
   std::array<std::uint32_t, 256> palette_ = [] {
     std::array<std::uint32_t, 256> black;
@@ -504,9 +506,9 @@ class PngReader {
 
 }  // namespace
 
-Bitmap PngDecoder::decode(std::span<const std::uint8_t> file, std::string* error) {
+Bitmap PngDecoder::decode(std::span<const std::uint8_t> file, std::string* error, std::int64_t max_pixels) {
   Bitmap image;
-  PngReader reader(file);
+  PngReader reader(file, max_pixels);
   if (const char* why = reader.read(image)) {
     if (error) *error = why;
     return {};

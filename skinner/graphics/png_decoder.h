@@ -12,8 +12,8 @@
 // Strict about the container: every chunk's CRC, the IHDR fields, the chunk order,
 // PLTE for palette images, the exact amount of image data, and the IEND chunk are
 // checked, and any fault makes the decode fail. Images wider or taller than
-// Bitmap::max_dimension, or larger than their compressed data could possibly hold, are
-// refused before anything is allocated for them.
+// Bitmap::max_dimension, of more pixels than the caller allows, or larger than their
+// compressed data could possibly hold, are refused before anything is allocated for them.
 //
 // Pure; safe on any thread.
 #include <cstdint>
@@ -26,10 +26,13 @@ namespace skinner {
 
 class PngDecoder {
  public:
+  static constexpr std::int64_t no_pixel_limit = std::int64_t{Bitmap::max_dimension} * Bitmap::max_dimension;
+
   // A whole PNG file held in memory, decoded into a top-down bitmap of 0xAARRGGBB
   // pixels. On any failure the bitmap is empty, and `error` (when given) gets a short
-  // reason.
-  static Bitmap decode(std::span<const std::uint8_t> file, std::string* error = nullptr);
+  // reason. An image of more than `max_pixels` pixels is a failure.
+  static Bitmap decode(std::span<const std::uint8_t> file, std::string* error = nullptr,
+                       std::int64_t max_pixels = no_pixel_limit);
 };
 
 }  // namespace skinner

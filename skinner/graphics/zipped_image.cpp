@@ -18,8 +18,9 @@ std::uint32_t le32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-Bitmap refuse(std::u16string_view name, const char* reason) {
-  liba::log() << u"load_zipped_image: " << name << u" - refused: " << reason << u"\n";
+Bitmap refuse(std::u16string_view name, const char* why, std::string* reason) {
+  liba::log() << u"load_zipped_image: " << name << u" - refused: " << why << u"\n";
+  if (reason) *reason = why;
   return {};
 }
 
@@ -27,12 +28,13 @@ std::uint32_t expand5(std::uint32_t v) { return (v << 3) | (v >> 2); }
 
 }  // namespace
 
-Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name) {
+Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name, std::int64_t max_pixels,
+                         std::string* reason) {
   const std::int64_t entry_size = entry.size();
   std::uint8_t headers[file_header_size + info_header_size];
   if (entry_size < file_header_size + info_header_size ||
       entry.read(headers, sizeof headers) != static_cast<std::int32_t>(sizeof headers))
-    return refuse(name, "headers truncated");
+    return refuse(name, "headers truncated", reason);
 
   const std::uint8_t* info = headers + file_header_size;
   const std::int64_t pixel_offset = le32(headers + 10);
@@ -43,25 +45,26 @@ Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name) 
   const std::uint32_t compression = le32(info + 16);
 
   if (info_size < info_header_size || info_size > entry_size - file_header_size)
-    return refuse(name, "information header size");
-  if (width <= 0 || width > Bitmap::max_dimension) return refuse(name, "width out of range");
-  if (height <= 0 || height > Bitmap::max_dimension) return refuse(name, "height out of range or top-down");
+    return refuse(name, "information header size", reason);
+  if (width <= 0 || width > Bitmap::max_dimension) return refuse(name, "width out of range", reason);
+  if (height <= 0 || height > Bitmap::max_dimension) return refuse(name, "height out of range or top-down", reason);
+  if (width * height > max_pixels) return refuse(name, "more pixels than allowed", reason);
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return refuse(name, "bit count not supported");
-  if (compression != 0) return refuse(name, "compressed");
+    return refuse(name, "bit count not supported", reason);
+  if (compression != 0) return refuse(name, "compressed", reason);
 
   const std::int64_t stride = ((bits * width + 31) / 32) * 4;
   const std::int64_t pixel_bytes = stride * height;
   if (pixel_offset < file_header_size + info_size || pixel_offset > entry_size)
-    return refuse(name, "pixel offset outside the entry");
-  if (pixel_bytes > entry_size - pixel_offset) return refuse(name, "pixel data beyond the entry");
+    return refuse(name, "pixel offset outside the entry", reason);
+  if (pixel_bytes > entry_size - pixel_offset) return refuse(name, "pixel data beyond the entry", reason);
 
   // The palette follows the information header, whatever its version. Entries the file
   // does not hold stay black.
   std::vector<std::uint32_t> palette;
   if (bits <= 8) {
     palette.assign(std::size_t{1} << bits, 0xFF000000u);
-    if (!entry.seek(static_cast<std::int32_t>(file_header_size + info_size))) return refuse(name, "seek");
+    if (!entry.seek(static_cast<std::int32_t>(file_header_size + info_size))) return refuse(name, "seek", reason);
     std::uint8_t raw[256 * 4] = {};
     const std::int64_t wanted = static_cast<std::int64_t>(palette.size()) * 4;
     const std::int64_t available = std::max<std::int64_t>(0, entry_size - file_header_size - info_size);
@@ -70,10 +73,10 @@ Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name) 
       palette[i / 4] = 0xFF000000u | (std::uint32_t{raw[i + 2]} << 16) | (std::uint32_t{raw[i + 1]} << 8) | raw[i];
   }
 
-  if (!entry.seek(static_cast<std::int32_t>(pixel_offset))) return refuse(name, "seek");
+  if (!entry.seek(static_cast<std::int32_t>(pixel_offset))) return refuse(name, "seek", reason);
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(pixel_bytes));
   if (entry.read(rows.data(), static_cast<std::int32_t>(pixel_bytes)) != pixel_bytes)
-    return refuse(name, "pixel data truncated");
+    return refuse(name, "pixel data truncated", reason);
 
   Bitmap out(static_cast<int>(width), static_cast<int>(height));
   for (int y = 0; y < out.height(); ++y) {

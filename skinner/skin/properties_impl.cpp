@@ -49,6 +49,10 @@ void PropertiesImpl::load() {
     return;
   }
   if (file.status == SkinFile::Status::missing) return;
+  if (file.status != SkinFile::Status::loaded) {
+    liba::log() << u"Error: skin [" << skin_path_ << u"] " << std::string_view(describe(file)) << u"\n";
+    return;
+  }
 
   if (bytes_.size() > 0xFFFFFFFFu) {
     liba::log() << u"Error: skin [" << skin_path_ << u"] is malformed: too large\n";

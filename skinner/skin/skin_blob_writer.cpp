@@ -1,6 +1,8 @@
 #include "skinner/skin/skin_blob_writer.h"
 
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "foundation/text.h"
 #include "skinner/skin/skin_blob.h"
@@ -10,41 +12,93 @@ namespace {
 
 using namespace blob;
 
-// A search tree over a sorted list, balanced: each range's middle item is its root.
-// Slots come out in pre-order (node, left subtree, right subtree).
-struct TreeSlot {
-  std::size_t item = 0;
-  int left = -1;
+// A node of a search tree as it is laid out: what it holds, where it is written and where
+// its children are. A form node also carries its own control tree.
+struct LaidNode {
+  const std::u16string* name = nullptr;
+  const SkinPropertySet* properties = nullptr;
+  const SkinForm* form = nullptr;  // form nodes only
+  std::uint64_t offset = 0;
+  int left = -1;  // children, as indexes in the same tree; -1 for none
   int right = -1;
+  std::vector<LaidNode> controls;  // form nodes only
 };
+// A tree in pre-order (node, left subtree, right subtree); the root comes first.
+using LaidTree = std::vector<LaidNode>;
 
-int balance(std::size_t lo, std::size_t hi, std::vector<TreeSlot>& slots) {
-  if (lo >= hi) return -1;
-  const std::size_t mid = lo + (hi - lo) / 2;
-  const int index = static_cast<int>(slots.size());
-  slots.push_back({mid});
-  const int left = balance(lo, mid, slots);
-  const int right = balance(mid + 1, hi, slots);
-  slots[index].left = left;
-  slots[index].right = right;
-  return index;
+LaidTree lay_tree(const std::map<std::u16string, SkinNode>& nodes);
+LaidTree lay_tree(const std::map<std::u16string, SkinForm>& forms);
+
+LaidNode laid(const std::u16string& name, const SkinNode& node) {
+  LaidNode n;
+  n.name = &name;
+  n.properties = &node.properties;
+  return n;
+}
+LaidNode laid(const std::u16string& name, const SkinForm& form) {
+  LaidNode n;
+  n.name = &name;
+  n.properties = &form.properties;
+  n.form = &form;
+  n.controls = lay_tree(form.controls);
+  return n;
 }
 
+// Balanced by name: the middle item of each sorted range is the range's root.
 template <class Map>
-std::vector<typename Map::const_iterator> sorted_items(const Map& map) {
-  std::vector<typename Map::const_iterator> items;
-  for (auto it = map.begin(); it != map.end(); ++it) items.push_back(it);
-  return items;
+LaidTree balanced_tree(const Map& map) {
+  std::vector<typename Map::const_iterator> sorted;
+  for (auto it = map.begin(); it != map.end(); ++it) sorted.push_back(it);
+  LaidTree tree;
+  auto add = [&](auto&& self, std::size_t lo, std::size_t hi) -> int {
+    if (lo >= hi) return -1;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const int index = static_cast<int>(tree.size());
+    tree.push_back(laid(sorted[mid]->first, sorted[mid]->second));
+    const int left = self(self, lo, mid);
+    const int right = self(self, mid + 1, hi);
+    tree[static_cast<std::size_t>(index)].left = left;
+    tree[static_cast<std::size_t>(index)].right = right;
+    return index;
+  };
+  add(add, 0, sorted.size());
+  return tree;
 }
 
-std::string quote(std::u16string_view s) { return "{" + liba::utf16_to_utf8(s) + "}"; }
+LaidTree lay_tree(const std::map<std::u16string, SkinNode>& nodes) { return balanced_tree(nodes); }
+LaidTree lay_tree(const std::map<std::u16string, SkinForm>& forms) { return balanced_tree(forms); }
+
+std::string quote(std::u16string_view s) { return "{" + message_excerpt(s) + "}"; }
 
 std::uint64_t round4(std::uint64_t v) { return (v + 3) & ~std::uint64_t{3}; }
 
+std::size_t entry_count(const SkinPropertySet& p, Table t) {
+  switch (t) {
+    case Table::Integer: return p.integers.size();
+    case Table::Point: return p.points.size();
+    case Table::String: return p.strings.size();
+    case Table::Picture: return p.pictures.size();
+    case Table::Color: return p.colors.size();
+    case Table::Font: return p.fonts.size();
+  }
+  return 0;
+}
+
+std::uint64_t entry_bytes(Table t) { return entry_size[static_cast<int>(t)]; }
+
+// The fixed part of a node: a ControlNode, or a FormNode with its auto-control list.
+std::uint64_t fixed_size(const LaidNode& n) {
+  return n.form ? form_node_fixed_size + auto_entry_size * std::uint64_t{n.form->auto_controls.size()} : control_node_size;
+}
+
 // Bytes of a node with its own tables, 4-aligned.
-std::uint64_t block_size(const SkinPropertySet& p, std::uint64_t fixed) {
-  return round4(fixed + 8 * p.integers.size() + 8 * p.fonts.size() + 20 * p.pictures.size() + 6 * p.points.size() +
-                6 * p.colors.size() + 4 * p.strings.size());
+std::uint64_t block_size(const LaidNode& n) {
+  std::uint64_t size = fixed_size(n);
+  for (int i = 0; i < table_count; ++i) {
+    const auto t = static_cast<Table>(i);
+    size += entry_bytes(t) * entry_count(*n.properties, t);
+  }
+  return round4(size);
 }
 
 class Writer {
@@ -72,26 +126,12 @@ class Writer {
     }
     offset = round4(offset);
 
-    kind_items_ = sorted_items(m_.kinds);
-    balance(0, kind_items_.size(), kind_slots_);
-    for (const TreeSlot& slot : kind_slots_) {
-      kind_offsets_.push_back(offset);
-      offset += block_size(kind_items_[slot.item]->second.properties, control_node_size);
-    }
-    form_items_ = sorted_items(m_.forms);
-    balance(0, form_items_.size(), form_slots_);
-    for (const TreeSlot& slot : form_slots_) {
-      const SkinForm& form = form_items_[slot.item]->second;
-      form_offsets_.push_back(offset);
-      offset += block_size(form.properties, form_node_fixed_size + auto_entry_size * std::uint64_t{form.auto_controls.size()});
-      FormControls c;
-      c.items = sorted_items(form.controls);
-      balance(0, c.items.size(), c.slots);
-      for (std::size_t i = 0; i < c.slots.size(); ++i) {
-        c.offsets.push_back(offset);
-        offset += block_size(c.items[c.slots[i].item]->second.properties, control_node_size);
-      }
-      controls_.push_back(std::move(c));
+    kinds_ = lay_tree(m_.kinds);
+    forms_ = lay_tree(m_.forms);
+    for (LaidNode& kind : kinds_) offset = place(kind, offset);
+    for (LaidNode& form : forms_) {
+      offset = place(form, offset);
+      for (LaidNode& control : form.controls) offset = place(control, offset);
     }
     if (offset > std::numeric_limits<std::uint32_t>::max()) return fail("the blob would exceed 4 GiB", {});
 
@@ -103,41 +143,29 @@ class Writer {
     for (const auto& s : m_.fonts) at = put_string(at, s);
     for (const auto& [text, where] : long_pool_) put_string(where, text);
 
-    for (std::size_t i = 0; i < kind_slots_.size(); ++i) {
-      const TreeSlot& slot = kind_slots_[i];
-      write_node(kind_offsets_[i], child(kind_offsets_, slot.left), child(kind_offsets_, slot.right),
-                 kind_items_[slot.item]->first, kind_items_[slot.item]->second.properties, control_node_size);
-    }
-    for (std::size_t i = 0; i < form_slots_.size(); ++i) {
-      const TreeSlot& slot = form_slots_[i];
-      const SkinForm& form = form_items_[slot.item]->second;
-      const std::uint64_t node = form_offsets_[i];
-      const std::uint64_t fixed = form_node_fixed_size + auto_entry_size * std::uint64_t{form.auto_controls.size()};
-      write_node(node, child(form_offsets_, slot.left), child(form_offsets_, slot.right), form_items_[slot.item]->first,
-                 form.properties, fixed);
-      const FormControls& c = controls_[i];
-      put32(node + form_control_root, c.offsets.empty() ? 0 : static_cast<std::uint32_t>(c.offsets[0]));
-      put32(node + form_auto_count, static_cast<std::uint32_t>(form.auto_controls.size()));
-      for (std::size_t a = 0; a < form.auto_controls.size(); ++a) {
-        put16(node + form_auto_entries + auto_entry_size * a, short_pool_.at(form.auto_controls[a].name));
-        put16(node + form_auto_entries + auto_entry_size * a + 2, short_pool_.at(form.auto_controls[a].type));
+    for (const LaidNode& kind : kinds_) write_node(kind, kinds_);
+    for (const LaidNode& form : forms_) {
+      write_node(form, forms_);
+      const auto& autos = form.form->auto_controls;
+      put32(form.offset + form_control_root, form.controls.empty() ? 0 : static_cast<std::uint32_t>(form.controls[0].offset));
+      put32(form.offset + form_auto_count, static_cast<std::uint32_t>(autos.size()));
+      for (std::size_t a = 0; a < autos.size(); ++a) {
+        const std::uint64_t entry = form.offset + form_auto_entries + auto_entry_size * a;
+        put16(entry, short_pool_.at(autos[a].name));
+        put16(entry + 2, short_pool_.at(autos[a].type));
       }
-      for (std::size_t k = 0; k < c.slots.size(); ++k) {
-        const TreeSlot& cs = c.slots[k];
-        write_node(c.offsets[k], child(c.offsets, cs.left), child(c.offsets, cs.right), c.items[cs.item]->first,
-                   c.items[cs.item]->second.properties, control_node_size);
-      }
+      for (const LaidNode& control : form.controls) write_node(control, form.controls);
     }
     out = std::move(b_);
     return true;
   }
 
  private:
-  struct FormControls {
-    std::vector<std::map<std::u16string, SkinNode>::const_iterator> items;
-    std::vector<TreeSlot> slots;
-    std::vector<std::uint64_t> offsets;
-  };
+  // Gives the node its offset; returns the offset after it.
+  static std::uint64_t place(LaidNode& node, std::uint64_t offset) {
+    node.offset = offset;
+    return offset + block_size(node);
+  }
 
   bool fail(std::string reason, SourcePlace place) {
     error_ = {std::move(reason), place};
@@ -244,8 +272,8 @@ class Writer {
     return static_cast<std::uint32_t>(long_pool_.at(name));
   }
 
-  static std::uint32_t child(const std::vector<std::uint64_t>& offsets, int slot) {
-    return slot < 0 ? 0 : static_cast<std::uint32_t>(offsets[static_cast<std::size_t>(slot)]);
+  static std::uint32_t child(const LaidTree& tree, int index) {
+    return index < 0 ? 0 : static_cast<std::uint32_t>(tree[static_cast<std::size_t>(index)].offset);
   }
 
   void put16(std::uint64_t at, std::uint32_t v) {
@@ -268,8 +296,8 @@ class Writer {
     for (std::uint32_t i = 0; i < 4; ++i) put16(magic_offset + 2 * i, magic[i]);
     put_string(app_id_offset, m_.app_id);
     put_string(devices_offset, m_.devices);
-    put32(form_root_offset, form_offsets_.empty() ? 0 : static_cast<std::uint32_t>(form_offsets_[0]));
-    put32(kind_root_offset, kind_offsets_.empty() ? 0 : static_cast<std::uint32_t>(kind_offsets_[0]));
+    put32(form_root_offset, forms_.empty() ? 0 : static_cast<std::uint32_t>(forms_[0].offset));
+    put32(kind_root_offset, kinds_.empty() ? 0 : static_cast<std::uint32_t>(kinds_[0].offset));
     put32(picture_count_offset, static_cast<std::uint32_t>(m_.pictures.size()));
     put32(font_count_offset, static_cast<std::uint32_t>(m_.fonts.size()));
     put32(name_area_offset, static_cast<std::uint32_t>(name_area_));
@@ -280,68 +308,45 @@ class Writer {
   }
 
   // The node's fixed part, then its tables in the order integers, fonts, pictures (all
-  // multiples of 4 bytes, so they stay 4-aligned), points, colours, strings.
-  void write_node(std::uint64_t node, std::uint32_t left, std::uint32_t right, const std::u16string& name,
-                  const SkinPropertySet& p, std::uint64_t fixed) {
-    put32(node + node_left, left);
-    put32(node + node_right, right);
-    put32(node + node_name, name_offset(name));
-    std::uint64_t at = node + fixed;
-    auto table = [&](Table t, std::size_t count, auto&& write_entry) {
-      if (count == 0) return;  // an empty table is 0 to 0
-      const std::uint64_t begin = at;
-      write_entry();
-      put32(node + table_begin(t), static_cast<std::uint32_t>(begin));
+  // multiples of 4 bytes, so they stay 4-aligned), points, colours, strings; each table's
+  // entries in key order, each entry beginning with its key's offset.
+  void write_node(const LaidNode& n, const LaidTree& tree) {
+    const std::uint64_t node = n.offset;
+    put32(node + node_left, child(tree, n.left));
+    put32(node + node_right, child(tree, n.right));
+    put32(node + node_name, name_offset(*n.name));
+    std::uint64_t at = node + fixed_size(n);
+    auto table = [&](Table t, const auto& entries, auto&& write_value) {
+      if (entries.empty()) return;  // an empty table is 0 to 0
+      put32(node + table_begin(t), static_cast<std::uint32_t>(at));
+      for (const auto& [key, v] : entries) {
+        put16(at, short_pool_.at(key));
+        write_value(at, v.value);
+        at += entry_bytes(t);
+      }
       put32(node + table_begin(t) + 4, static_cast<std::uint32_t>(at));
     };
-    table(Table::Integer, p.integers.size(), [&] {
-      for (const auto& [key, v] : p.integers) {
-        put16(at, short_pool_.at(key));
-        put32(at + integer_value, static_cast<std::uint32_t>(v.value));
-        at += entry_size[static_cast<int>(Table::Integer)];
-      }
+    const SkinPropertySet& p = *n.properties;
+    table(Table::Integer, p.integers,
+          [&](std::uint64_t e, std::int32_t v) { put32(e + integer_value, static_cast<std::uint32_t>(v)); });
+    table(Table::Font, p.fonts, [&](std::uint64_t e, std::uint32_t v) { put32(e + font_index, v); });
+    table(Table::Picture, p.pictures, [&](std::uint64_t e, const SkinPictureRef& v) {
+      for (std::size_t i = 0; i < v.points.size(); ++i) put16(e + picture_points + 2 * i, v.points[i]);
+      b_[e + picture_index] = static_cast<std::uint8_t>(v.picture);
+      b_[e + picture_fill] = v.fill;
     });
-    table(Table::Font, p.fonts.size(), [&] {
-      for (const auto& [key, v] : p.fonts) {
-        put16(at, short_pool_.at(key));
-        put32(at + font_index, v.value);
-        at += entry_size[static_cast<int>(Table::Font)];
-      }
+    table(Table::Point, p.points, [&](std::uint64_t e, const std::pair<std::int16_t, std::int16_t>& v) {
+      put16(e + point_x, static_cast<std::uint16_t>(v.first));
+      put16(e + point_x + 2, static_cast<std::uint16_t>(v.second));
     });
-    table(Table::Picture, p.pictures.size(), [&] {
-      for (const auto& [key, v] : p.pictures) {
-        put16(at, short_pool_.at(key));
-        for (std::size_t i = 0; i < 8; ++i) put16(at + picture_points + 2 * i, v.value.points[i]);
-        b_[at + picture_index] = static_cast<std::uint8_t>(v.value.picture);
-        b_[at + picture_fill] = v.value.fill;
-        at += entry_size[static_cast<int>(Table::Picture)];
-      }
+    table(Table::Color, p.colors, [&](std::uint64_t e, const Color& v) {
+      b_[e + color_bytes] = v.red;
+      b_[e + color_bytes + 1] = v.green;
+      b_[e + color_bytes + 2] = v.blue;
+      b_[e + color_bytes + 3] = v.extra;
     });
-    table(Table::Point, p.points.size(), [&] {
-      for (const auto& [key, v] : p.points) {
-        put16(at, short_pool_.at(key));
-        put16(at + point_x, static_cast<std::uint16_t>(v.value.first));
-        put16(at + point_x + 2, static_cast<std::uint16_t>(v.value.second));
-        at += entry_size[static_cast<int>(Table::Point)];
-      }
-    });
-    table(Table::Color, p.colors.size(), [&] {
-      for (const auto& [key, v] : p.colors) {
-        put16(at, short_pool_.at(key));
-        b_[at + color_bytes] = v.value.red;
-        b_[at + color_bytes + 1] = v.value.green;
-        b_[at + color_bytes + 2] = v.value.blue;
-        b_[at + color_bytes + 3] = v.value.extra;
-        at += entry_size[static_cast<int>(Table::Color)];
-      }
-    });
-    table(Table::String, p.strings.size(), [&] {
-      for (const auto& [key, v] : p.strings) {
-        put16(at, short_pool_.at(key));
-        put16(at + string_value, short_pool_.at(v.value));
-        at += entry_size[static_cast<int>(Table::String)];
-      }
-    });
+    table(Table::String, p.strings,
+          [&](std::uint64_t e, const std::u16string& v) { put16(e + string_value, short_pool_.at(v)); });
   }
 
   const SkinModel& m_;
@@ -351,13 +356,8 @@ class Writer {
   std::map<std::u16string, SourcePlace> short_place_;
   std::map<std::u16string, std::uint64_t> long_pool_;
   std::uint64_t name_area_ = 0;
-  std::vector<std::map<std::u16string, SkinNode>::const_iterator> kind_items_;
-  std::vector<TreeSlot> kind_slots_;
-  std::vector<std::uint64_t> kind_offsets_;
-  std::vector<std::map<std::u16string, SkinForm>::const_iterator> form_items_;
-  std::vector<TreeSlot> form_slots_;
-  std::vector<std::uint64_t> form_offsets_;
-  std::vector<FormControls> controls_;
+  LaidTree kinds_;
+  LaidTree forms_;  // each form node holds its control tree
 };
 
 }  // namespace
@@ -365,5 +365,21 @@ class Writer {
 bool write_skin_blob(const SkinModel& model, std::vector<std::uint8_t>& blob, SkinWriteError& error) {
   return Writer(model, error).run(blob);
 }
+
+std::string message_excerpt(std::u16string_view text) {
+  constexpr std::size_t limit = 80;
+  std::size_t units = 0;
+  for (std::size_t characters = 0; units < text.size() && characters < limit; ++characters) {
+    // A surrogate pair is one character and is never cut in two.
+    const bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.size() &&
+                      text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
+    units += pair ? 2 : 1;
+  }
+  std::string out = liba::utf16_to_utf8(text.substr(0, units));
+  if (units < text.size()) out += "...";
+  return out;
+}
+
+std::string message_excerpt(std::string_view utf8) { return message_excerpt(liba::utf8_to_utf16(utf8)); }
 
 }  // namespace skinner

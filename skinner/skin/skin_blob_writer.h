@@ -11,6 +11,7 @@
 // pre-order), every node followed by its own tables.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "skinner/skin/skin_model.h"
@@ -26,5 +27,11 @@ struct SkinWriteError {
 // too long for its field, a 16-bit string beyond the first 65,536 bytes, an index outside
 // its list, more than 32 design sizes, no form.
 bool write_skin_blob(const SkinModel& model, std::vector<std::uint8_t>& blob, SkinWriteError& error);
+
+// A name or value as an error line quotes it: its first 80 characters, then "..." when
+// there are more, so that one line stays readable whatever a skin holds. The UTF-8 form
+// takes text that is valid UTF-8.
+std::string message_excerpt(std::u16string_view text);
+std::string message_excerpt(std::string_view utf8);
 
 }  // namespace skinner

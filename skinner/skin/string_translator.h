@@ -7,17 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/whole_file.h"
+
 namespace liba {
 
 class StringTranslator {
  public:
+  // 4 MiB: a language file holds a few hundred short texts, some tens of KiB even in
+  // UTF-16; a hundred times that is no language file.
+  static constexpr FileCap file_cap{4 << 20, u"language file"};
+
   StringTranslator() = default;
   // As the default constructor, then load(path).
   explicit StringTranslator(std::u16string_view path);
   virtual ~StringTranslator();
 
-  // False when the file cannot be opened (the table is left as it was); otherwise adds
-  // the file's entries, replacing equal keys, remembers the path and returns true.
+  // False when the file cannot be opened or read whole (larger than file_cap, or a short
+  // read: both logged), and the table is left as it was; otherwise adds the file's
+  // entries, replacing equal keys, remembers the path and returns true.
   bool load(std::u16string_view path);
 
   // The translation of the key, or the default when it has none.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/zip_writer.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,59 +22,20 @@ struct ZipEntry {
   std::string extra{};
 };
 
-// A minimal ZIP writer: local headers, data, and a central directory with its end record,
-// as archivers write them.
+// An archive as archivers write them: local headers, data, a central directory.
 std::string make_zip(const std::vector<ZipEntry>& entries) {
-  std::string out, central;
+  liba::ZipWriter writer;
   for (const ZipEntry& e : entries) {
-    const auto offset = static_cast<std::uint32_t>(out.size());
+    liba::ZipWriter::Layout layout;
+    layout.extra = e.extra;
+    layout.data_descriptor = e.data_descriptor;
     const auto stored = static_cast<std::uint32_t>(e.data.size());
-    const std::uint32_t original = e.deflated ? stored * 3 + 7 : stored;
-    std::string common;
-    put_u16(common, 20);                           // version needed
-    put_u16(common, e.data_descriptor ? 8 : 0);    // flags
-    put_u16(common, e.deflated ? 8 : 0);           // method
-    put_u16(common, 0x6000);                       // time
-    put_u16(common, 0x5A21);                       // date
-    put_u32(common, 0x12345678);                   // CRC-32, never examined
-    std::string local = common;
-    put_u32(local, e.data_descriptor ? 0 : stored);
-    put_u32(local, e.data_descriptor ? 0 : original);
-    put_u16(local, static_cast<std::uint16_t>(e.name.size()));
-    put_u16(local, static_cast<std::uint16_t>(e.extra.size()));
-    put_u32(out, 0x04034B50);
-    out += local + e.name + e.extra + e.data;
-    if (e.data_descriptor) {
-      put_u32(out, 0x08074B50);
-      put_u32(out, 0x12345678);
-      put_u32(out, stored);
-      put_u32(out, original);
-    }
-    put_u32(central, 0x02014B50);
-    put_u16(central, 20);  // version made by
-    central += common;
-    put_u32(central, stored);
-    put_u32(central, original);
-    put_u16(central, static_cast<std::uint16_t>(e.name.size()));
-    put_u16(central, 0);  // extra
-    put_u16(central, 0);  // comment
-    put_u16(central, 0);  // disk
-    put_u16(central, 0);  // internal attributes
-    put_u32(central, 0);  // external attributes
-    put_u32(central, offset);
-    central += e.name;
+    if (e.deflated)
+      EXPECT_TRUE(writer.add_compressed(e.name, e.data, 8, stored * 3 + 7, 0x12345678, layout));
+    else
+      EXPECT_TRUE(writer.add(e.name, e.data, layout));
   }
-  const auto central_offset = static_cast<std::uint32_t>(out.size());
-  out += central;
-  put_u32(out, 0x06054B50);
-  put_u16(out, 0);
-  put_u16(out, 0);
-  put_u16(out, static_cast<std::uint16_t>(entries.size()));
-  put_u16(out, static_cast<std::uint16_t>(entries.size()));
-  put_u32(out, static_cast<std::uint32_t>(central.size()));
-  put_u32(out, central_offset);
-  put_u16(out, 0);
-  return out;
+  return writer.finish_string();
 }
 
 class ZipFileTest : public ::testing::Test {

@@ -105,6 +105,20 @@ TEST(ImageDecoder, RefusesAbsurdOrBrokenHeadersBeforeDecoding) {
   }
 }
 
+TEST(ImageDecoder, RefusesMorePixelsThanTheCallerAllows) {
+  // A GIF counts at the size of its image (2 x 2 here), not of its 1 x 1 screen.
+  const std::string beyond_screen = patched(gif_red, 24, {2, 0, 2, 0});
+  for (const std::string& bytes : {bmp(2, 2), beyond_screen}) {
+    Image image;
+    std::string reason;
+    EXPECT_EQ(platform::image::decode(bytes.data(), bytes.size(), image, reason, 3), DecodeStatus::error);
+    EXPECT_NE(reason.find("more than the 3 allowed"), std::string::npos) << reason;
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(platform::image::decode(bytes.data(), bytes.size(), image, reason, 4), DecodeStatus::ok) << reason;
+    EXPECT_EQ(image.pixels.size(), 4u);
+  }
+}
+
 TEST(ImageDecoder, ProbeReadsTheClaimedSize) {
   int w = 0, h = 0;
   ASSERT_TRUE(platform::image::probe_size(gif_red.data(), gif_red.size(), w, h));
@@ -113,6 +127,11 @@ TEST(ImageDecoder, ProbeReadsTheClaimedSize) {
   ASSERT_TRUE(platform::image::probe_size(b.data(), b.size(), w, h));
   EXPECT_EQ(h, 2);
   EXPECT_FALSE(platform::image::probe_size("xyz", 3, w, h));
+  // A GIF is made at the size of its first image, whatever its logical screen says.
+  const std::string beyond_screen = patched(gif_red, 24, {3, 0, 2, 0});
+  ASSERT_TRUE(platform::image::probe_size(beyond_screen.data(), beyond_screen.size(), w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "foundation/text.h"
 #include "foundation/zip_file.h"
+#include "foundation/zip_writer.h"
 #include "skinner/skin/properties_impl.h"
+#include "skinner/skin/skin_blob_writer.h"
+#include "tests/skinner/graphics/picture_fixtures.h"
 #include "tests/support/test_support.h"
-#include "tools/skin/zip_writer.h"
+#include "tools/skin/render_command.h"
 
 namespace {
 
@@ -94,7 +98,6 @@ TEST_F(SkinTool, ArchiveHoldsTheBlobThenTheGifAndBmpPictures) {
   const std::size_t end = bytes.size() - 22;
   EXPECT_EQ(bytes.substr(end, 4), "PK\x05\x06");
   EXPECT_EQ(bytes[end + 10], 4);
-  EXPECT_EQ(skintool::crc32(reinterpret_cast<const std::uint8_t*>("123456789"), 9), 0xCBF43926u);
 }
 
 TEST_F(SkinTool, CompilingIsDeterministicAndDumpCompilesBackToTheSameBytes) {
@@ -133,8 +136,37 @@ TEST_F(SkinTool, DumpShowsEveryPropertyInSourceForm) {
   EXPECT_LT(text.find("frmTitle"), text.find("name=\"btnPlay\""));
 }
 
+// What a source cannot say is dumped as near as possible, with one warning line each that
+// quotes at most 80 characters of a name.
+TEST_F(SkinTool, DumpWarnsAboutWhatASourceCannotSay) {
+  skinner::SkinModel m;
+  const std::u16string long_name(200, u'p');
+  m.pictures = {long_name, long_name};
+  skinner::SkinForm& form = m.forms[u"FormMain"];
+  form.controls[u"btnPlay"];
+  form.auto_controls = {{u"btnPlay", u"Auto.Button", {}}, {std::u16string(100, u'g'), u"Auto.Frame", {}}};
+  std::vector<std::uint8_t> blob;
+  skinner::SkinWriteError error;
+  ASSERT_TRUE(skinner::write_skin_blob(m, blob, error)) << error.reason;
+  test::write_file(dir_.file("odd.skin"), std::string(blob.begin(), blob.end()));
+
+  const std::string text = dump(dir_.file("odd.skin"));
+  EXPECT_THAT(text, HasSubstr("<control name=\"btnPlay\" auto=\"Auto.Button\""));
+  const std::string prefix = dir_.file("odd.skin") + ": warning: ";
+  EXPECT_EQ(err_.str(), prefix + "picture {" + std::string(80, 'p') +
+                            "...} is listed twice; references to the second are written as references to the first\n" +
+                            prefix + "form {FormMain}: the auto-control entry {" + std::string(80, 'g') +
+                            "...} names no control; it is left out\n");
+}
+
 TEST_F(SkinTool, MalformedSourcesAreRefusedWithFileLineAndReason) {
-  test::write_file(dir_.file("main.bmp"), "BM");
+  const std::string square = test::pictures::make_bmp24(skinner::Bitmap(32, 32));
+  test::write_file(dir_.file("main.bmp"), square);
+  // Pictures the program would refuse: a mask or a magnified variant without the picture
+  // itself, and a file that is no image.
+  test::write_file(dir_.file("logo_1.bmp"), square);
+  test::write_file(dir_.file("icon_x2.bmp"), square);
+  test::write_file(dir_.file("junk.bmp"), "BM");
   const std::string head = "<skin app=\"Tunewell_1.00\">\n<picture name=\"main\"/>\n<font name=\"f\" description=\"9 0 0 0 A\"/>\n";
   const std::string form = "<form name=\"FormMain\"/>\n";
   // Strings are pooled in sorted order: the A string comes first and runs past 64 KiB.
@@ -183,8 +215,46 @@ TEST_F(SkinTool, MalformedSourcesAreRefusedWithFileLineAndReason) {
       {head + "<kind name=\"" + std::string(256, 'k') + "\"/>\n" + form + "</skin>", "4: name {kkk"},
       {head + "<kind name=\"\"/>\n" + form + "</skin>", "4: <kind> has an empty name"},
       {head + "</skin>", "1: the skin has no <form>"},
-      {head + "<form name=\"F\">\n" + long_strings + "</form>\n</skin>", "6: key or string value {AAA"},
+      {head + "<form name=\"F\">\n" + long_strings + "</form>\n</skin>",
+       "6: key or string value {" + std::string(80, 'A') + "...} would lie beyond"},
       {head + "<form name=\"F\">text</form>\n</skin>", "4: unexpected text in <form>"},
+      // A value is quoted with at most its first 80 characters.
+      {head + "<kind name=\"K\">\n<int key=\"A\" value=\"1" + std::string(200, 'x') + "\"/>\n</kind>\n" + form + "</skin>",
+       "5: value=\"1" + std::string(79, 'x') + "...\" is not a whole number"},
+      {head + "<kind name=\"" + std::string(300, 'k') + "\"/>\n" + form + "</skin>",
+       "4: name {" + std::string(80, 'k') + "...} is longer than 255 characters"},
+      // Pictures: only what the program loads, cut where the picture lies.
+      {head + "<picture name=\"logo\"/>\n" + form + "</skin>",
+       "4: picture {logo} has no image of its own (logo.gif, .bmp, .png or .jpg); logo_1.bmp alone does not load"},
+      {head + "<picture name=\"icon\"/>\n" + form + "</skin>",
+       "4: picture {icon} has no image of its own (icon.gif, .bmp, .png or .jpg); icon_x2.bmp alone does not load"},
+      {head + "<picture name=\"junk\"/>\n" + form + "</skin>", "4: picture {junk}: junk.bmp is not an image the program can read"},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"16 0 0 16\"/>\n</kind>\n" + form + "</skin>",
+       "5: rect=\"16 0 0 16\" is inverted"},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"0 0 16 16\" inner=\"4 12 12 4\"/>\n</kind>\n" +
+           form + "</skin>",
+       "5: inner=\"4 12 12 4\" is inverted"},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"4 4 16 16\" inner=\"2 4 12 12\"/>\n</kind>\n" +
+           form + "</skin>",
+       "5: inner=\"2 4 12 12\" does not lie inside rect=\"4 4 16 16\""},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"0 0 16 16\" inner=\"4 4 12 17\"/>\n</kind>\n" +
+           form + "</skin>",
+       "5: inner=\"4 4 12 17\" does not lie inside rect=\"0 0 16 16\""},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"0 0 33 32\"/>\n</kind>\n" + form + "</skin>",
+       "5: rect=\"0 0 33 32\" reaches beyond picture {main}, which is 32 x 32 pixels"},
+      {head + "<kind name=\"K\">\n<picture key=\"A\" picture=\"main\" rect=\"0 20 8 40\"/>\n</kind>\n" + form + "</skin>",
+       "5: rect=\"0 20 8 40\" reaches beyond picture {main}, which is 32 x 32 pixels"},
+      // Font descriptions: four whole numbers, then the face.
+      {head + "<font name=\"g\" description=\"9 1 0 Tahoma\"/>\n" + form + "</skin>",
+       "4: font {g}: description=\"9 1 0 Tahoma\" must be the height in points, bold, italic and underline as "
+       "whole numbers, then the face name"},
+      {head + "<font name=\"g\" description=\"9pt 1 0 0 Tahoma\"/>\n" + form + "</skin>",
+       "4: font {g}: description=\"9pt 1 0 0 Tahoma\" must be"},
+      {head + "<font name=\"g\" description=\"\"/>\n" + form + "</skin>", "4: font {g}: description=\"\" must be"},
+      {head + "<font name=\"g\" description=\"2000 0 0 0 Tahoma\"/>\n" + form + "</skin>",
+       "4: font {g}: a height of 2000 points is more than 2048 pixels"},
+      {head + "<font name=\"g\" description=\"9 0 0 0 " + std::string(32, 'F') + "\"/>\n" + form + "</skin>",
+       "4: font {g}: the face name {" + std::string(32, 'F') + "} is longer than 31 characters"},
   };
   for (const Case& c : cases) {
     test::write_file(dir_.file("bad.xml"), c.source);
@@ -198,6 +268,69 @@ TEST_F(SkinTool, MalformedSourcesAreRefusedWithFileLineAndReason) {
                                                  "<color key=\"Normal\" value=\"#000000\"/>\n"
                                                  "<font key=\"Normal\" font=\"f\"/>\n</form>\n</skin>");
   EXPECT_EQ(compile(dir_.file("good.xml"), dir_.file("good.skin")), 0) << err_.str();
+
+  // At the limits: a face name without a face, signs, a rectangle that ends at the
+  // picture's edge, an empty inner rectangle, a picture variant beside the picture itself.
+  test::write_file(dir_.file("main_x2.bmp"), test::pictures::make_bmp24(skinner::Bitmap(64, 64)));
+  test::write_file(dir_.file("edge.xml"),
+                   "<skin>\n<picture name=\"main\"/>\n<font name=\"f\" description=\"  -9 +1 0 0\"/>\n"
+                   "<font name=\"g\" description=\"1536 0 0 0 " + std::string(31, 'F') + "\"/>\n"
+                   "<form name=\"F\">\n<picture key=\"A\" picture=\"main\" rect=\"0 0 32 32\" inner=\"16 16 16 16\"/>\n"
+                   "<picture key=\"B\" picture=\"main\" rect=\"32 32 32 32\"/>\n</form>\n</skin>");
+  EXPECT_EQ(compile(dir_.file("edge.xml"), dir_.file("edge.skin")), 0) << err_.str();
+}
+
+// An archive the loader cannot take a blob from is named for what it is, by dump and render
+// alike, rather than read as a bare blob with a bad header.
+TEST_F(SkinTool, ArchivesWithoutAStoredBlobSayWhy) {
+  copy_folder("skins/worked_example");
+  ASSERT_EQ(compile(dir_.file("skin.xml"), dir_.file("good.skin")), 0) << err_.str();
+  const std::string good = test::read_file(dir_.file("good.skin"));
+  liba::ZipFile reader(dir_.wide("good.skin"));
+  ASSERT_EQ(reader.next_entry(), u"properties.skin");
+  const std::string blob = good.substr(static_cast<std::size_t>(reader.data_offset()), static_cast<std::size_t>(reader.size()));
+  const std::string picture = test::read_file(dir_.file("main.bmp"));
+
+  liba::ZipWriter compressed_blob;
+  compressed_blob.add_compressed("properties.skin", "deflated", 8, static_cast<std::uint32_t>(blob.size()), 0);
+  liba::ZipWriter compressed_picture_first;
+  compressed_picture_first.add_compressed("main.bmp", "deflated", 8, 3126, 0);
+  compressed_picture_first.add("properties.skin", blob);
+  liba::ZipWriter streamed_blob;  // deflated on the fly: the local header holds no sizes
+  liba::ZipWriter::Layout streamed;
+  streamed.data_descriptor = true;
+  streamed_blob.add_compressed("properties.skin", "deflated", 8, static_cast<std::uint32_t>(blob.size()), 0, streamed);
+  liba::ZipWriter no_blob;
+  no_blob.add("main.bmp", picture);
+  no_blob.add("readme.txt", std::string_view("a skin without its blob"));
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"compressed blob", compressed_blob.finish_string(), ": the archive's entries are compressed; a skin archive stores them"},
+      {"compressed entry before the blob", compressed_picture_first.finish_string(), ": the archive's entries are compressed"},
+      {"streamed blob", streamed_blob.finish_string(), ": the archive's entries are compressed"},
+      {"no blob", no_blob.finish_string(), ": the archive holds no skin blob (no entry whose name ends in .skin)"},
+      {"cut inside the blob", good.substr(0, static_cast<std::size_t>(reader.data_offset()) + 100),
+       ": the archive is damaged: no entry can be read at byte 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir_.file("case.skin");
+    test::write_file(path, c.bytes);
+    std::ostringstream out, err;
+    EXPECT_EQ(skintool::dump_skin(path, out, err), 1);
+    EXPECT_THAT(err.str(), HasSubstr(path + c.reason));
+    EXPECT_THAT(err.str(), testing::Not(HasSubstr("malformed")));
+    err.str("");
+    EXPECT_EQ(skintool::render_skin({path, "FormMain", "--screen", "240x320", "--png", dir_.file("o.png")}, err), 1);
+    const std::string message = err.str();
+    EXPECT_THAT(message, HasSubstr(path + c.reason));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+  }
 }
 
 TEST_F(SkinTool, MalformedSkinsAndUsage) {

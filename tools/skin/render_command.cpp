@@ -9,8 +9,7 @@
 #include "skinner/forms/device_screen.h"
 #include "skinner/forms/form.h"
 #include "skinner/skin/properties.h"
-#include "skinner/skin/skin_blob.h"
-#include "skinner/skin/skin_file.h"
+#include "tools/skin/skin_file_check.h"
 
 namespace skintool {
 namespace {
@@ -62,32 +61,14 @@ bool parse(const std::vector<std::string>& args, RenderArgs& out, std::ostream& 
   return true;
 }
 
-// The reasons `dump` gives, so that a malformed skin is refused with one line before the
-// program's loader (which would only call it invalid) sees it.
-bool check_blob(const std::string& skin, std::ostream& err) {
-  skinner::SkinFile file = skinner::read_skin_file(os::from_native_path(skin));
-  if (file.status != skinner::SkinFile::Status::loaded) {
-    err << skin << ": cannot be read as a skin\n";
-    return false;
-  }
-  if (file.bytes.size() > 0xFFFFFFFFu) {
-    err << skin << ": malformed skin: too large\n";
-    return false;
-  }
-  const skinner::blob::SkinBlob blob(file.bytes.data(), static_cast<std::uint32_t>(file.bytes.size()));
-  if (std::string reason = blob.validate(); !reason.empty()) {
-    err << skin << ": malformed skin: " << reason << "\n";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int render_skin(const std::vector<std::string>& args, std::ostream& err) {
   RenderArgs a;
   if (!parse(args, a, err)) return 2;
-  if (!check_blob(a.skin, err)) return 1;
+  // Refused with dump's one line before the program's loader, which would only call the
+  // skin invalid, sees it.
+  if (CheckedBlob checked; !checked.read(a.skin, err)) return 1;
 
   skinner::Properties properties(os::from_native_path(a.skin), a.screen, a.device);
   if (!properties.is_valid()) {

@@ -16,7 +16,10 @@
 #include <pugixml.hpp>
 
 #include "foundation/text.h"
+#include "platform/font/font_face.h"
+#include "skinner/graphics/font_rep.h"
 #include "skinner/skin/skin_blob.h"
+#include "skinner/skin/skin_blob_writer.h"
 
 namespace skintool {
 namespace {
@@ -24,13 +27,18 @@ namespace {
 using skinner::SkinPropertySet;
 
 const char* const auto_types[] = {"Auto.Button", "Auto.Frame", "Auto.Picture", "Auto.Panel"};
-// Magnification suffixes, then mask suffixes, as the picture loader forms its names.
-const char* const size_suffixes[] = {"", "_x2", "_x3", "_x4"};
-const char* const mask_suffixes[] = {"", "_1", "_8"};
-const char* const picture_extensions[] = {".gif", ".bmp", ".png", ".jpg"};
 
-std::string narrow(std::u16string_view s) { return liba::utf16_to_utf8(s); }
+// A name or value as a message quotes it (at most 80 characters).
+std::string shown(std::u16string_view s) { return skinner::message_excerpt(s); }
+std::string shown(std::string_view utf8) { return skinner::message_excerpt(utf8); }
 std::u16string wide(std::string_view utf8) { return liba::utf8_to_utf16(utf8); }
+
+// A picture region as written in a source: "x1 y1 x2 y2".
+using Rectangle = std::array<std::uint16_t, 4>;
+
+std::string text_of(const Rectangle& r) {
+  return std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " + std::to_string(r[3]);
+}
 
 template <class T>
 bool parse_number(std::string_view text, T& out) {
@@ -86,7 +94,7 @@ class Parser {
       } else if (name == "font") {
         if (!declare_font(n, m)) return false;
       } else if (name != "kind" && name != "form") {
-        return fail(line(n), "unknown element <" + std::string(name) + "> in <skin>");
+        return fail(line(n), "unknown element <" + shown(name) + "> in <skin>");
       }
     }
 
@@ -97,14 +105,14 @@ class Parser {
         std::u16string kind;
         if (!allow(n, {"name"}) || !node_name(n, kind)) return false;
         auto [it, added] = m.kinds.try_emplace(kind);
-        if (!added) return fail(line(n), "kind {" + narrow(kind) + "} is defined twice");
+        if (!added) return fail(line(n), "kind {" + shown(kind) + "} is defined twice");
         it->second.place = {line(n)};
         if (!properties(n, it->second.properties)) return false;
       } else if (name == "form") {
         std::u16string form_name;
         if (!allow(n, {"name"}) || !node_name(n, form_name)) return false;
         auto [it, added] = m.forms.try_emplace(form_name);
-        if (!added) return fail(line(n), "form {" + narrow(form_name) + "} is defined twice");
+        if (!added) return fail(line(n), "form {" + shown(form_name) + "} is defined twice");
         if (!form(n, it->second)) return false;
       }
     }
@@ -134,11 +142,19 @@ class Parser {
     if (!allow(n, {"name"}) || !required(n, "name", picture)) return false;
     // The name becomes part of file names: it must not lead out of the source folder.
     if (picture.find_first_of(u"/\\") != std::u16string::npos || picture == u"." || picture == u"..")
-      return fail(line(n), "picture name {" + narrow(picture) + "} must be a plain file base name");
+      return fail(line(n), "picture name {" + shown(picture) + "} must be a plain file base name");
     if (!picture_index_.emplace(picture, static_cast<std::uint32_t>(m.pictures.size())).second)
-      return fail(line(n), "picture {" + narrow(picture) + "} is declared twice");
+      return fail(line(n), "picture {" + shown(picture) + "} is declared twice");
     m.pictures.push_back(picture);
-    return find_picture_files(picture, line(n), files);
+    SourcePicture found;
+    std::string reason;
+    if (!find_source_picture(std::filesystem::path(path_).parent_path(), liba::utf16_to_utf8(picture), found, reason))
+      return fail(line(n), reason);
+    picture_sizes_.push_back({found.width, found.height});
+    for (PictureFile& file : found.files)
+      // "a_1.gif" is the mask of picture "a" and the image of picture "a_1": packed once.
+      if (file_names_.insert(file.name).second) files.push_back(std::move(file));
+    return true;
   }
 
   bool declare_font(pugi::xml_node n, skinner::SkinModel& m) {
@@ -146,8 +162,40 @@ class Parser {
     if (!allow(n, {"name", "description"}) || !required(n, "name", handle)) return false;
     if (!n.attribute("description")) return fail(line(n), "<font> needs a description attribute");
     if (!font_index_.emplace(handle, static_cast<std::uint32_t>(m.fonts.size())).second)
-      return fail(line(n), "font {" + narrow(handle) + "} is declared twice");
-    m.fonts.push_back(wide(n.attribute("description").value()));
+      return fail(line(n), "font {" + shown(handle) + "} is declared twice");
+    const std::u16string description = wide(n.attribute("description").value());
+    if (!check_font(n, handle, description)) return false;
+    m.fonts.push_back(description);
+    return true;
+  }
+
+  // The program parses the description when it makes the font; one it cannot parse or
+  // create draws no text at all.
+  bool check_font(pugi::xml_node n, const std::u16string& handle, const std::u16string& description) {
+    const std::string font = "font {" + shown(handle) + "}: ";
+    const std::optional<skinner::FontDescription> d = skinner::parse_font_description(description);
+    if (!d)
+      return fail(line(n), font + "description=\"" + shown(description) +
+                               "\" must be the height in points, bold, italic and underline as whole numbers, then "
+                               "the face name (as \"9 1 0 0 Tahoma\")");
+    // The face is what follows the fourth number and the whitespace after it; the program
+    // keeps only as much of it as its face name field holds.
+    auto space = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    std::size_t at = 0;
+    for (int k = 0; k < 4; ++k) {
+      while (at < description.size() && space(description[at])) ++at;
+      while (at < description.size() && !space(description[at])) ++at;
+    }
+    while (at < description.size() && space(description[at])) ++at;
+    const std::u16string_view face = std::u16string_view(description).substr(at);
+    if (face.size() > d->face.size())
+      return fail(line(n), font + "the face name {" + shown(face) + "} is longer than " +
+                               std::to_string(d->face.size()) + " characters");
+    const std::int64_t pixels = skinner::font_pixel_height(d->points, 1);
+    if (pixels > platform::font::FontFace::max_pixel_height || -pixels > platform::font::FontFace::max_pixel_height)
+      return fail(line(n), font + "a height of " + std::to_string(d->points) + " points is more than " +
+                               std::to_string(platform::font::FontFace::max_pixel_height) +
+                               " pixels, more than the program draws");
     return true;
   }
 
@@ -163,13 +211,13 @@ class Parser {
       std::u16string control;
       if (!allow(c, {"name", "auto"}) || !node_name(c, control)) return false;
       auto [it, added] = form.controls.try_emplace(control);
-      if (!added) return fail(line(c), "control {" + narrow(control) + "} is defined twice in this form");
+      if (!added) return fail(line(c), "control {" + shown(control) + "} is defined twice in this form");
       it->second.place = {line(c)};
       if (pugi::xml_attribute a = c.attribute("auto")) {
         const std::string_view type = a.value();
         if (std::find(std::begin(auto_types), std::end(auto_types), type) == std::end(auto_types))
           return fail(line(c), "auto must be Auto.Button, Auto.Frame, Auto.Picture or Auto.Panel, not {" +
-                                   std::string(type) + "}");
+                                   shown(type) + "}");
         form.auto_controls.push_back({control, wide(type), {line(c)}});
       }
       if (!properties(c, it->second.properties)) return false;
@@ -188,7 +236,7 @@ class Parser {
   template <class Map, class Value>
   bool put(pugi::xml_node n, Map& table, const std::u16string& key, Value value) {
     auto [it, added] = table.try_emplace(key);
-    if (!added) return fail(line(n), "key {" + narrow(key) + "} has two <" + n.name() + "> values in one node");
+    if (!added) return fail(line(n), "key {" + shown(key) + "} has two <" + n.name() + "> values in one node");
     it->second.value = std::move(value);
     it->second.place = {line(n)};
     return true;
@@ -221,12 +269,12 @@ class Parser {
       std::u16string handle;
       if (!allow(n, {"key", "font"}) || !key_of() || !required(n, "font", handle)) return false;
       auto found = font_index_.find(handle);
-      if (found == font_index_.end()) return fail(line(n), "font {" + narrow(handle) + "} is not declared");
+      if (found == font_index_.end()) return fail(line(n), "font {" + shown(handle) + "} is not declared");
       return put(n, p.fonts, key, found->second);
     }
     if (type == "control")
       return fail(line(n), std::string("<control> may appear only in a <form>, not in a <") + parent + ">");
-    return fail(line(n), "unknown element <" + std::string(type) + "> in a <" + parent + ">");
+    return fail(line(n), "unknown element <" + shown(type) + "> in a <" + parent + ">");
   }
 
   bool picture_property(pugi::xml_node n, SkinPropertySet& p) {
@@ -235,14 +283,15 @@ class Parser {
         !check_name(n, key, "key") || !required(n, "picture", picture))
       return false;
     auto found = picture_index_.find(picture);
-    if (found == picture_index_.end()) return fail(line(n), "picture {" + narrow(picture) + "} is not declared");
+    if (found == picture_index_.end()) return fail(line(n), "picture {" + shown(picture) + "} is not declared");
     if (found->second > 255)
-      return fail(line(n), "picture {" + narrow(picture) + "} is number " + std::to_string(found->second) +
+      return fail(line(n), "picture {" + shown(picture) + "} is number " + std::to_string(found->second) +
                                " in the list; a property can name only the first 256 pictures");
-    std::array<std::uint16_t, 4> outer{}, inner{};
+    Rectangle outer{}, inner{};
     if (!rectangle(n, "rect", outer)) return false;
     inner = outer;
     if (n.attribute("inner") && !rectangle(n, "inner", inner)) return false;
+    if (!check_region(n, picture, picture_sizes_[found->second], outer, inner)) return false;
     const std::string_view fill = n.attribute("fill") ? n.attribute("fill").value() : "tile";
     if (fill != "tile" && fill != "stretch") return fail(line(n), "fill must be tile or stretch");
     skinner::SkinPictureRef ref;
@@ -252,26 +301,21 @@ class Parser {
     return put(n, p.pictures, key, ref);
   }
 
-  bool find_picture_files(const std::u16string& picture, int at, std::vector<PictureFile>& files) {
-    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    const std::string base = narrow(picture);
-    bool any = false;
-    for (const char* size : size_suffixes)
-      for (const char* mask : mask_suffixes)
-        for (const char* extension : picture_extensions) {
-          const std::string name = base + size + mask + extension;
-          const std::filesystem::path file = folder / name;
-          std::error_code ec;
-          if (!std::filesystem::is_regular_file(file, ec)) continue;
-          any = true;
-          // "a_1.gif" is the mask of picture "a" and the colour of picture "a_1": once.
-          if (!file_names_.insert(name).second) continue;
-          const std::string_view ext = extension;
-          files.push_back({name, file.string(), ext == ".gif" || ext == ".bmp"});
-        }
-    if (!any)
-      return fail(at, "picture {" + base + "} has no file: none of " + base + ".gif, .bmp, .png or .jpg (or their " +
-                          "_1, _8 and _x2 to _x4 forms) is in " + (folder.empty() ? std::string(".") : folder.string()));
+  // The region's corners in order, the inner rectangle inside the outer one, and the
+  // outer one inside the picture at scale 1 (the loader multiplies all by the scale).
+  bool check_region(pugi::xml_node n, const std::u16string& picture, std::pair<int, int> size, const Rectangle& outer,
+                    const Rectangle& inner) {
+    const std::string rect = "rect=\"" + text_of(outer) + "\"";
+    const std::string in = "inner=\"" + text_of(inner) + "\"";
+    if (outer[0] > outer[2] || outer[1] > outer[3])
+      return fail(line(n), rect + " is inverted: its second corner lies left of or above its first");
+    if (inner[0] > inner[2] || inner[1] > inner[3])
+      return fail(line(n), in + " is inverted: its second corner lies left of or above its first");
+    if (inner[0] < outer[0] || inner[1] < outer[1] || inner[2] > outer[2] || inner[3] > outer[3])
+      return fail(line(n), in + " does not lie inside " + rect);
+    if (outer[2] > size.first || outer[3] > size.second)
+      return fail(line(n), rect + " reaches beyond picture {" + shown(picture) + "}, which is " +
+                               std::to_string(size.first) + " x " + std::to_string(size.second) + " pixels");
     return true;
   }
 
@@ -279,7 +323,7 @@ class Parser {
 
   bool check_name(pugi::xml_node n, const std::u16string& name, const char* what) {
     if (name.size() > skinner::blob::max_name_units)
-      return fail(line(n), std::string(what) + " {" + narrow(name) + "} is longer than 255 characters");
+      return fail(line(n), std::string(what) + " {" + shown(name) + "} is longer than 255 characters");
     return true;
   }
 
@@ -294,7 +338,7 @@ class Parser {
   bool allow(pugi::xml_node n, std::initializer_list<std::string_view> names) {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
       if (std::find(names.begin(), names.end(), std::string_view(a.name())) == names.end())
-        return fail(line(n), "unknown attribute " + std::string(a.name()) + " on <" + n.name() + ">");
+        return fail(line(n), "unknown attribute " + shown(std::string_view(a.name())) + " on <" + n.name() + ">");
     return true;
   }
 
@@ -303,13 +347,13 @@ class Parser {
     pugi::xml_attribute a = n.attribute(attribute);
     if (!a) return fail(line(n), "<" + std::string(n.name()) + "> needs a " + attribute + " attribute");
     if (!parse_number(a.value(), value))
-      return fail(line(n), std::string(attribute) + "=\"" + a.value() + "\" is not a whole number from " +
-                               std::to_string(std::numeric_limits<T>::min()) + " to " +
+      return fail(line(n), std::string(attribute) + "=\"" + shown(std::string_view(a.value())) +
+                               "\" is not a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
                                std::to_string(std::numeric_limits<T>::max()));
     return true;
   }
 
-  bool rectangle(pugi::xml_node n, const char* attribute, std::array<std::uint16_t, 4>& r) {
+  bool rectangle(pugi::xml_node n, const char* attribute, Rectangle& r) {
     pugi::xml_attribute a = n.attribute(attribute);
     if (!a) return fail(line(n), "<picture> needs a " + std::string(attribute) + " attribute");
     std::istringstream in(a.value());
@@ -323,7 +367,8 @@ class Parser {
       ++count;
     }
     if (count != 4)
-      return fail(line(n), std::string(attribute) + "=\"" + a.value() + "\" must be four whole numbers from 0 to 65535");
+      return fail(line(n), std::string(attribute) + "=\"" + shown(std::string_view(a.value())) +
+                               "\" must be four whole numbers from 0 to 65535");
     return true;
   }
 
@@ -335,7 +380,7 @@ class Parser {
       auto [end, ec] = std::from_chars(v.data() + i, v.data() + i + 2, bytes[i / 2], 16);
       ok = ec == std::errc() && end == v.data() + i + 2;
     }
-    if (!ok) return fail(line(n), "color value=\"" + std::string(v) + "\" must be #RRGGBB or #RRGGBBAA");
+    if (!ok) return fail(line(n), "color value=\"" + shown(v) + "\" must be #RRGGBB or #RRGGBBAA");
     c = {bytes[0], bytes[1], bytes[2], bytes[3]};
     return true;
   }
@@ -352,6 +397,7 @@ class Parser {
   std::string error_;
   std::vector<std::size_t> line_starts_;
   std::map<std::u16string, std::uint32_t> picture_index_;
+  std::vector<std::pair<int, int>> picture_sizes_;  // per declared picture, at scale 1
   std::map<std::u16string, std::uint32_t> font_index_;
   std::set<std::string> file_names_;
 };

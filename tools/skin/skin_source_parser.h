@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "skinner/skin/skin_model.h"
+#include "tools/skin/picture_files.h"
 
 namespace skintool {
-
-// A picture file of the source folder that goes with the compiled skin.
-struct PictureFile {
-  std::string name;       // file name, e.g. "main_x2_1.gif"
-  std::string path;       // where it is read from
-  bool in_archive = false;  // GIF and BMP go into the archive; PNG and JPEG beside it
-};
 
 struct ParsedSource {
   skinner::SkinModel model;
@@ -21,9 +15,12 @@ struct ParsedSource {
 };
 
 // False with "file:line: reason" (or "file: reason") in `error` when the source cannot be
-// read, is not well-formed, or holds anything the skin format cannot: unknown elements or
-// attributes, missing or malformed values, values out of their field's range, undeclared
-// or duplicate names, a declared picture without any file.
+// read, is not well-formed, or holds anything the skin format cannot or the program would
+// refuse: unknown elements or attributes, missing or malformed values, values out of
+// their field's range, undeclared or duplicate names, a declared picture the loader
+// cannot make (see picture_files.h), a font description it cannot parse, a picture
+// region that is inverted, whose inner rectangle leaves the outer one, or that reaches
+// beyond the picture. A reason quotes at most 80 characters of any one value.
 bool parse_skin_source(const std::string& path, ParsedSource& out, std::string& error);
 
 }  // namespace skintool

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/text.h"
+#include "skinner/skin/skin_blob_writer.h"
 
 namespace skintool {
 namespace {
@@ -32,7 +33,7 @@ class SourceWriter {
     for (const auto& picture : m_.pictures) {
       skin.append_child("picture").append_attribute("name") = text(picture, "a picture name").c_str();
       if (!pictures.insert(picture).second)
-        warnings_.push_back("picture {" + liba::utf16_to_utf8(picture) +
+        warnings_.push_back("picture {" + skinner::message_excerpt(picture) +
                             "} is listed twice; references to the second are written as references to the first");
     }
     for (std::size_t i = 0; i < m_.fonts.size(); ++i) {
@@ -56,7 +57,8 @@ class SourceWriter {
       for (const auto& entry : form.auto_controls) {
         auto control = form.controls.find(entry.name);
         if (control == form.controls.end() || !written.insert(entry.name).second) {
-          warnings_.push_back("form {" + form_name + "}: the auto-control entry {" + liba::utf16_to_utf8(entry.name) +
+          warnings_.push_back("form {" + skinner::message_excerpt(name) + "}: the auto-control entry {" +
+                              skinner::message_excerpt(entry.name) +
                               "} names " + (control == form.controls.end() ? "no control" : "a control already listed") +
                               "; it is left out");
           continue;

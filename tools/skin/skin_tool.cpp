@@ -4,15 +4,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "foundation/paths.h"
+#include "foundation/zip_writer.h"
 #include "skinner/skin/skin_blob.h"
 #include "skinner/skin/skin_blob_reader.h"
 #include "skinner/skin/skin_blob_writer.h"
-#include "skinner/skin/skin_file.h"
-#include "tools/skin/skin_source_parser.h"
 #include "tools/skin/render_command.h"
+#include "tools/skin/skin_file_check.h"
+#include "tools/skin/skin_source_parser.h"
 #include "tools/skin/skin_source_writer.h"
-#include "tools/skin/zip_writer.h"
 
 namespace skintool {
 namespace {
@@ -70,7 +69,7 @@ int compile_skin(const std::string& source, const std::string& output, std::ostr
     return 1;
   }
 
-  ZipWriter zip;
+  liba::ZipWriter zip;
   if (!zip.add(blob_entry_name, blob)) {
     err << output << ": the skin is too large for a ZIP archive\n";
     return 1;
@@ -112,31 +111,10 @@ int compile_skin(const std::string& source, const std::string& output, std::ostr
 }
 
 int dump_skin(const std::string& skin, std::ostream& out, std::ostream& err) {
-  skinner::SkinFile file = skinner::read_skin_file(os::from_native_path(skin));
-  switch (file.status) {
-    case skinner::SkinFile::Status::missing:
-      err << skin << ": cannot be opened\n";
-      return 1;
-    case skinner::SkinFile::Status::short_archive_entry:
-      err << skin << ": the skin entry of the archive is shorter than its header says\n";
-      return 1;
-    case skinner::SkinFile::Status::short_file:
-      err << skin << ": the file could not be read whole\n";
-      return 1;
-    case skinner::SkinFile::Status::loaded:
-      break;
-  }
-  if (file.bytes.size() > 0xFFFFFFFFu) {
-    err << skin << ": malformed skin: too large\n";
-    return 1;
-  }
-  const skinner::blob::SkinBlob blob(file.bytes.data(), static_cast<std::uint32_t>(file.bytes.size()));
-  if (std::string reason = blob.validate(); !reason.empty()) {
-    err << skin << ": malformed skin: " << reason << "\n";
-    return 1;
-  }
+  CheckedBlob checked;
+  if (!checked.read(skin, err)) return 1;
   std::vector<std::string> warnings;
-  out << write_skin_source(skinner::read_skin_model(blob), warnings);
+  out << write_skin_source(skinner::read_skin_model(checked.blob()), warnings);
   for (const std::string& warning : warnings) err << skin << ": warning: " << warning << "\n";
   return 0;
 }

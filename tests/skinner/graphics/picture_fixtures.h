@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/zip_writer.h"
 #include "skinner/graphics/bitmap.h"
 
 namespace test::pictures {
@@ -23,24 +24,11 @@ struct ZipEntry {
   std::string data;
 };
 
-// A ZIP of stored entries (local headers only, which is all the reader looks at).
+// A ZIP of stored entries.
 inline std::string make_zip(const std::vector<ZipEntry>& entries) {
-  std::string out;
-  for (const ZipEntry& e : entries) {
-    put32(out, 0x04034B50);
-    put16(out, 10);  // version
-    put16(out, 0);   // flags
-    put16(out, 0);   // stored
-    put32(out, 0);   // time and date
-    put32(out, 0);   // CRC-32: not checked by the reader
-    put32(out, static_cast<std::uint32_t>(e.data.size()));
-    put32(out, static_cast<std::uint32_t>(e.data.size()));
-    put16(out, static_cast<std::uint32_t>(e.name.size()));
-    put16(out, 0);
-    out += e.name;
-    out += e.data;
-  }
-  return out;
+  liba::ZipWriter writer;
+  for (const ZipEntry& e : entries) writer.add(e.name, e.data);
+  return writer.finish_string();
 }
 
 // A bottom-up 24-bit BMP of the bitmap's pixels.
@@ -131,6 +119,42 @@ inline std::string make_gif(const skinner::Bitmap& b) {
   }
   out += '\0';
   out += ';';
+  return out;
+}
+
+// A bottom-up 1-bit BMP of the size, every pixel black: a large picture in a small file
+// (an eighth of a byte a pixel).
+inline std::string make_bmp1(int width, int height) {
+  const std::uint32_t stride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
+  std::string out = "BM";
+  put32(out, 62 + stride * height);
+  put32(out, 0);
+  put32(out, 62);
+  put32(out, 40);
+  put32(out, width);
+  put32(out, height);
+  put16(out, 1);
+  put16(out, 1);
+  for (int i = 0; i < 6; ++i) put32(out, 0);
+  put32(out, 0x00000000);  // palette: black, white
+  put32(out, 0x00FFFFFF);
+  out.append(static_cast<std::size_t>(stride) * height, '\0');
+  return out;
+}
+
+// A GIF whose logical screen is 1 x 1 and whose one image claims width x height, with a
+// few bytes of image data: the decoder makes an image of the claimed size from it.
+inline std::string make_gif_beyond_screen(int width, int height) {
+  std::string out = "GIF89a";
+  put16(out, 1);
+  put16(out, 1);
+  out += std::string("\x80\0\0\xFF\0\0\0\0\0", 9);  // global table: red, black
+  out += ',';
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, width);
+  put16(out, height);
+  out += std::string("\0\x02\x02\x44\x01\0;", 7);
   return out;
 }
 

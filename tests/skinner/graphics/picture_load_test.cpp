@@ -81,6 +81,7 @@ TEST(PictureLoad, SourcesAreTriedInOrder) {
       {"loose GIF before loose JPEG", {}, {{"p.jpg", jpeg}, {"p.gif", gif_yellow}}, yellow},
       {"loose JPEG last", {}, {{"p.jpg", jpeg}}, grey},
       {"entry names compare as paths", {{"P.GIF", gif_red}}, {}, red},
+      {"the first entry of a name counts", {{"p.gif", gif_red}, {"P.gif", gif_yellow}}, {}, red},
       {"JPEG inside the archive is not a source", {{"p.jpg", jpeg}}, {}, 0},
       {"nothing anywhere", {{"q.gif", gif_red}}, {{"q.bmp", bmp_blue}}, 0},
       {"a broken archive GIF ends the search", {{"p.gif", "GIF89a\x02\0\x01\0\0\0\0,\0\0"}}, {{"p.bmp", bmp_blue}}, 0},

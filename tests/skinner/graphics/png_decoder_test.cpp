@@ -211,6 +211,14 @@ TEST(PngDecoder, ReadsOurOwnWriterAndSplitIdat) {
   EXPECT_EQ(split.image.pixels(), o.image.pixels());
 }
 
+TEST(PngDecoder, RefusesMorePixelsThanTheCallerAllows) {
+  // 4 x 3: twelve pixels.
+  std::string error;
+  EXPECT_FALSE(PngDecoder::decode(valid_file(), &error, 12).empty());
+  EXPECT_TRUE(PngDecoder::decode(valid_file(), &error, 11).empty());
+  EXPECT_EQ(error, "more pixels than allowed");
+}
+
 TEST(PngDecoder, PaletteIndexPastThePaletteIsOpaqueBlack) {
   // Three palette entries at 8 bits; the rows use indices 0 to 5.
   std::string raw;

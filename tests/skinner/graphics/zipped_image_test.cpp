@@ -50,12 +50,12 @@ struct Bmp {
   }
 };
 
-skinner::Bitmap load(const std::string& entry) {
+skinner::Bitmap load(const std::string& entry, std::int64_t max_pixels = 100'000'000, std::string* reason = nullptr) {
   test::TempDir dir;
   test::write_file(dir.file("a.zip"), test::pictures::make_zip({{"x.bmp", entry}}));
   liba::ZipFile zip(dir.wide("a.zip"));
   EXPECT_TRUE(zip.find(u"x.bmp"));
-  return skinner::load_zipped_image(zip, u"x.bmp");
+  return skinner::load_zipped_image(zip, u"x.bmp", max_pixels, reason);
 }
 
 std::vector<std::uint32_t> pixels_of(const skinner::Bitmap& b) { return b.pixels(); }
@@ -131,8 +131,16 @@ TEST(ZippedImage, RefusesHostileHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(load(c.bmp.bytes()).empty());
+    std::string reason;
+    EXPECT_TRUE(load(c.bmp.bytes(), 100'000'000, &reason).empty());
+    EXPECT_FALSE(reason.empty());
   }
+  // 2 x 2 against a limit of three pixels: refused from the header.
+  const Bmp four{.pixels = row24 + row24};
+  EXPECT_FALSE(load(four.bytes(), 4).empty());
+  std::string reason;
+  EXPECT_TRUE(load(four.bytes(), 3, &reason).empty());
+  EXPECT_EQ(reason, "more pixels than allowed");
 }
 
 }  // namespace

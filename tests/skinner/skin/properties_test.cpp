@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/zip_writer.h"
 #include "skinner/skin/refreshable.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
@@ -188,6 +189,10 @@ TEST_F(PropertiesTest, LogLines) {
   const std::u16string absent = write_blob("absent.skin", no_picture);
   { skinner::PropertiesImpl skin(absent, {240, 320}, DeviceKind::pocket_pc); }
   { skinner::PropertiesImpl skin(dir_.wide("missing.skin"), {240, 320}, DeviceKind::pocket_pc); }
+  liba::ZipWriter deflated;
+  deflated.add_compressed("properties.skin", "deflated bytes", 8, 4000, 0);
+  const std::u16string compressed = write("compressed.skin", deflated.finish_string());
+  { skinner::PropertiesImpl skin(compressed, {240, 320}, DeviceKind::pocket_pc); }
 
   test::write_file(config_.path() + "/Tarvik/registry.conf", "Log=0\n");
   liba::log();  // closes the file
@@ -205,13 +210,16 @@ TEST_F(PropertiesTest, LogLines) {
   EXPECT_THAT(log, testing::HasSubstr("Error: skin [" + liba::utf16_to_utf8(malformed) +
                                       "] is malformed: the application id is not terminated\n"));
   EXPECT_THAT(log, testing::HasSubstr("PropertiesImpl::PropertiesImpl picture failed to load {absent}\n"));
+  EXPECT_THAT(log, testing::HasSubstr("Error: skin [" + liba::utf16_to_utf8(compressed) +
+                                      "] the archive's entries are compressed; a skin archive stores them "
+                                      "uncompressed\n"));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("missing.skin")));
-  // Four loads: the size lines four times, and nothing else about the missing skin.
+  // Five loads: the size lines five times, and nothing else about the missing skin.
   std::size_t count = 0;
   for (std::size_t at = log.find("sizeof(IntegerNode)=8\n"); at != std::string::npos;
        at = log.find("sizeof(IntegerNode)=8\n", at + 1))
     ++count;
-  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(count, 5u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/zip_writer.h"
 #include "skinner/skin/skin_blob_writer.h"
 #include "skinner/skin/skin_model.h"
 #include "tests/support/test_support.h"
@@ -37,27 +38,16 @@ inline skinner::SkinModel one_form(std::vector<skinner::SkinSizeEntry> sizes, st
   return m;
 }
 
-// A ZIP archive of stored entries with local headers only (all the reader looks at).
-// `declared` overrides the size written in the header of the entry at that index.
+// A ZIP archive of stored entries. `declared` overrides the sizes written in the local
+// header of the entry at `short_index`, which then claims more (or less) than it holds.
 inline std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& entries, int short_index = -1,
                               std::uint32_t declared = 0) {
-  std::string zip;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto& [name, data] = entries[i];
-    const std::uint32_t size = static_cast<int>(i) == short_index ? declared : static_cast<std::uint32_t>(data.size());
-    test::put_u32(zip, 0x04034B50);
-    test::put_u16(zip, 10);
-    test::put_u16(zip, 0);
-    test::put_u16(zip, 0);
-    test::put_u16(zip, 0);
-    test::put_u16(zip, 0x21);
-    test::put_u32(zip, 0);  // CRC, never checked by the reader
-    test::put_u32(zip, size);
-    test::put_u32(zip, size);
-    test::put_u16(zip, static_cast<std::uint16_t>(name.size()));
-    test::put_u16(zip, 0);
-    zip += name;
-    zip += data;
+  liba::ZipWriter writer;
+  for (const auto& [name, data] : entries) EXPECT_TRUE(writer.add(name, data));
+  std::string zip = writer.finish_string();
+  if (short_index >= 0) {
+    const std::size_t header = writer.header_offset(static_cast<std::size_t>(short_index));
+    zip.replace(header + 18, 8, test::u32(declared) + test::u32(declared));
   }
   return zip;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "tests/support/test_support.h"
 
 namespace {
@@ -66,6 +69,20 @@ TEST(StringTranslator, HostileFilesGiveAPartialOrEmptyTable) {
     liba::StringTranslator t;
     EXPECT_TRUE(t.load(dir.wide("h.lng"))) << c.what;
     EXPECT_EQ(t.translate(c.key, u"?"), c.expected) << c.what;
+  }
+}
+
+TEST(StringTranslator, AFileBeyondTheCapIsRefusedAndChangesNothing) {
+  test::TempDir dir;
+  test::write_file(dir.file("a.lng"), "A 1\n");
+  liba::StringTranslator t(dir.wide("a.lng"));
+  // Sparse files: a hole after the first line.
+  for (std::uintmax_t size : {(std::uintmax_t{4} << 20) + 1, (std::uintmax_t{2} << 30) + 3}) {
+    test::write_file(dir.file("big.lng"), "A 2\n");
+    std::filesystem::resize_file(dir.file("big.lng"), size);
+    EXPECT_FALSE(t.load(dir.wide("big.lng"))) << size;
+    EXPECT_EQ(t.translate(u"A", u""), u"1") << size;
+    EXPECT_EQ(t.path(), dir.wide("a.lng")) << size;
   }
 }
 
