@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,7 +22,7 @@ constexpr std::u16string_view roots[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_US
                                          u"HKEY_USERS"};
 
 // Each example works when its leading "# " is removed.
-constexpr const char* file_header =
+constexpr std::string_view file_header =
     "# Tunewell settings, one Name=value per line; a '#' or ';' after a blank begins a comment.\n"
     "# Log=1       # writes a diagnostic log beside the program (<program>.txt), or when\n"
     "#             # that folder is not writable, in ~/.local/state/Tarvik/\n"
@@ -100,7 +99,7 @@ bool still_valid(const CachedFile& cached, const platform::fs::Status& status) {
 
 // A settings file is a few lines; only its beginning is read, so a huge or endless file
 // (or a device that never ends) costs neither time nor memory.
-constexpr std::streamsize max_file_bytes = 64 * 1024;
+constexpr std::size_t max_file_bytes = 64 * 1024;
 
 // The value part of a line: up to a comment that a blank introduces ("Log=1 # on"),
 // without blanks around it.
@@ -114,9 +113,12 @@ std::string value_of(const std::string& text) {
 std::map<std::string, Value> parse(const std::string& path) {
   std::map<std::string, Value> values;
   std::string text(static_cast<std::size_t>(max_file_bytes), '\0');
-  std::ifstream file(path, std::ios::binary);
-  file.read(text.data(), max_file_bytes);
-  text.resize(static_cast<std::size_t>(file.gcount()));
+  // Through the file layer, which opens regular files only: a FIFO put in the file's
+  // place must not block every log call.
+  const int file = platform::fs::open_file(path, platform::fs::OpenMode::read);
+  const std::int64_t got = file == platform::fs::invalid_handle ? 0 : platform::fs::read_file(file, text.data(), text.size());
+  platform::fs::close_file(file);
+  text.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a UTF-8 byte-order mark
   std::istringstream in(text);
   std::string line;
@@ -166,7 +168,11 @@ Found lookup(std::u16string_view key_path, std::u16string_view name) {
     // The folders are the user's own, as the base directory scheme asks.
     std::string dir = found.path.substr(0, found.path.rfind('/'));
     platform::fs::make_directories(dir, 0700);
-    std::ofstream(found.path) << file_header;
+    // Made only where nothing has the name: a dangling link planted there is not followed.
+    const int file = platform::fs::open_file(found.path, platform::fs::OpenMode::create_new);
+    if (file != platform::fs::invalid_handle)
+      platform::fs::write_file(file, file_header.data(), file_header.size());
+    platform::fs::close_file(file);
     status = platform::fs::stat_path(found.path);
     if (!status.exists) return found;  // the key cannot be made; the environment still speaks
   }

@@ -8,6 +8,7 @@
 #include "foundation/file.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/whole_file.h"
 #include "platform/safe_write/file_replacement.h"
 
 namespace os {
@@ -38,6 +39,8 @@ using Access = XmlNodeAccess;
 // between elements and the declaration are dropped (the file is always written as UTF-8,
 // so an old declaration could name the wrong encoding).
 constexpr unsigned parse_options = pugi::parse_default | pugi::parse_comments;
+// Settings with many audiobook bookmarks stay far below this; a larger file is not ours.
+constexpr liba::FileCap xml_file_cap{16 * 1024 * 1024, u"XML document"};
 
 std::string utf8(std::u16string_view text) { return liba::utf16_to_utf8(text); }
 
@@ -101,11 +104,8 @@ XmlNode create_document() {
 }
 
 XmlNode load_document(std::u16string_view path) {
-  File file(path, Read);
-  if (!file.is_ok()) return {};
-  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  bytes.resize(static_cast<std::size_t>(file.read(bytes.data(), static_cast<std::int32_t>(bytes.size()))));
-  if (bytes.empty()) return {};
+  std::vector<std::uint8_t> bytes;
+  if (liba::read_whole_file(path, xml_file_cap, bytes) != liba::WholeRead::ok || bytes.empty()) return {};
   auto document = std::make_shared<pugi::xml_document>();
   pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size(), parse_options, pugi::encoding_auto);
   if (!result || !document->document_element() || nested_too_deep(*document)) return {};

@@ -42,6 +42,7 @@ std::u16string ZipFile::next_entry() {
   unsigned char h[local_header_size];
   if (!file_.seek(next_header_) || file_.read(h, local_header_size) != local_header_size) return {};
   if (u32_at(h) != local_header_signature) return {};
+  const std::uint16_t method = u16_at(h + 8);
   const std::uint32_t compressed_size = u32_at(h + 18);
   const std::uint32_t uncompressed_size = u32_at(h + 22);
   const std::uint16_t name_length = u16_at(h + 26);
@@ -54,8 +55,10 @@ std::u16string ZipFile::next_entry() {
   if (name_length != 0 && file_.read(name.data(), name_length) != name_length) return {};
   if (extra_length != 0 && file_.skip(extra_length) != extra_length) return {};
 
-  // A compressed entry ends the scan: there is no decompression here.
-  if (compressed_size != uncompressed_size) return {};
+  // A compressed entry ends the scan: there is no decompression here. Equal sizes do not
+  // prove an entry stored (a deflated entry with a data descriptor has both 0), the method
+  // does.
+  if (method != 0 || compressed_size != uncompressed_size) return {};
   // An entry whose data does not lie inside the archive is not an entry.
   if (data_offset + std::int64_t{uncompressed_size} > std::min(archive_size, int32_max)) return {};
 

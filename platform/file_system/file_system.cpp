@@ -22,6 +22,7 @@ int open_file(const std::string& path, OpenMode mode) {
     case OpenMode::write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::append: flags |= O_WRONLY | O_CREAT; break;
     case OpenMode::read_write: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::create_new: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   int fd;
   do fd = ::open(path.c_str(), flags, 0644);

@@ -9,12 +9,13 @@
 
 namespace platform::fs {
 
-enum class OpenMode { read, write, append, read_write };
+enum class OpenMode { read, write, append, read_write, create_new };
 
 constexpr int invalid_handle = -1;
 
 // Read: existing files only. Write: created or truncated. Append: opened or created,
-// positioned at the end. ReadWrite: opened or created. Only a regular file (or a link to
+// positioned at the end. ReadWrite: opened or created. CreateNew: made for writing only
+// when nothing, not even a dangling symbolic link, has the name. Only a regular file (or a link to
 // one) opens; a FIFO, a device or a folder fails at once, without waiting for the other
 // end and without being truncated. Returns invalid_handle on failure.
 int open_file(const std::string& path, OpenMode mode);

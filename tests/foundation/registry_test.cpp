@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "foundation/text.h"
@@ -199,4 +201,29 @@ TEST(Registry, KeyPathsOutsideTheirRootOpenNothing) {
     std::uint32_t value = 77;
     EXPECT_TRUE(read_registry_dword(root + u"\\Software\\Tarvik", u"Log", value)) << liba::utf16_to_utf8(root);
   }
+}
+
+TEST(Registry, SomethingElseInTheFilesPlaceIsNeitherWaitedForNorFollowed) {
+  Config config;
+  // A FIFO: read at once as no file, without waiting for a writer.
+  ASSERT_EQ(::mkfifo(config.file().c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [] {
+    std::uint32_t value = 77;
+    read_registry_dword(program_registry_key, u"Log", value);
+    return value;
+  });
+  if (read.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+    std::FILE* unblock = std::fopen(config.file().c_str(), "w");  // let the waiting read end
+    if (unblock) std::fclose(unblock);
+    FAIL() << "the read waited on a FIFO";
+  }
+  EXPECT_EQ(read.get(), 77u);
+  std::filesystem::remove(config.file());
+
+  // A dangling link: the file is not made at its target.
+  std::filesystem::create_symlink(config.dir.file("elsewhere.conf"), config.file());
+  std::uint32_t value = 77;
+  read_registry_dword(program_registry_key, u"Log", value);
+  EXPECT_EQ(value, 77u);
+  EXPECT_FALSE(test::file_exists(config.dir.file("elsewhere.conf")));
 }

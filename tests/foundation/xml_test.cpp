@@ -221,6 +221,17 @@ TEST(Xml, SavedDocumentLoadsBackWithoutDeclaration) {
   EXPECT_EQ(volume, 80);
 }
 
+TEST(Xml, ADocumentBeyondTheSizeCapIsNotRead) {
+  test::TempDir dir;
+  // A valid document padded with white space past 16 MiB: refused by its size, while
+  // the same document unpadded loads.
+  const std::string document = "<Settings Volume=\"80\"/>";
+  test::write_file(dir.file("small.xml"), document);
+  test::write_file(dir.file("large.xml"), document + std::string(std::size_t{17} << 20, ' '));
+  EXPECT_FALSE(load_document(dir.wide("small.xml")).empty());
+  EXPECT_TRUE(load_document(dir.wide("large.xml")).empty());
+}
+
 TEST(Xml, FailedSaveLeavesTheOldFile) {
   test::TempDir dir;
   XmlNode doc = create_document();

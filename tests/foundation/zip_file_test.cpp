@@ -98,6 +98,18 @@ TEST_F(ZipFileTest, CompressedEntryEndsTheScan) {
   EXPECT_TRUE(zip.find(u"one.png"));
 }
 
+TEST_F(ZipFileTest, AnEntryOfAnotherMethodEndsTheScanEvenWithEqualSizes) {
+  // A deflated entry can record the same compressed and original size; only the method
+  // tells its bytes from stored ones.
+  liba::ZipWriter writer;
+  EXPECT_TRUE(writer.add("one.png", "111"));
+  EXPECT_TRUE(writer.add_compressed("two.png", "ABCD", 8, 4, liba::ZipWriter::crc32("ABCD")));
+  EXPECT_TRUE(writer.add("three.png", "333"));
+  liba::ZipFile zip(archive(writer.finish_string()));
+  EXPECT_EQ(scan(zip), std::vector<std::u16string>{u"one.png"});
+  EXPECT_FALSE(zip.find(u"two.png"));
+}
+
 TEST_F(ZipFileTest, EntryWithDataDescriptorIsEmptyAndEndsTheScan) {
   ZipEntry streamed{"streamed.png", "0123456789"};
   streamed.data_descriptor = true;
