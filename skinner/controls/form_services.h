@@ -5,10 +5,13 @@
 // Threads: main thread only.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "skinner/graphics/cursor.h"
 #include "skinner/graphics/font.h"
+#include "skinner/controls/alignment.h"
 #include "skinner/controls/key.h"
+#include "skinner/controls/menu_entry.h"
 #include "skinner/graphics/point.h"
 
 namespace skinner {
@@ -37,6 +40,16 @@ class FormServices {
   // The font of the controls that have none of their own; null when no form is behind
   // the services (those controls then draw no text).
   virtual const Font* default_font() const { return nullptr; }
+  // Shows a menu of `entries` at `point` (form coordinates), placed by the alignments
+  // (left: the menu starts at the point, right: it ends there; top, vcenter, bottom
+  // likewise), and returns when the user has chosen an entry or dismissed the menu. The
+  // result is the chosen entry, with its id; an empty id when nothing was chosen. Owners
+  // of submenus receive on_menu_popup before they open. Nothing is raised: the caller
+  // acts on the result. Without a form behind the services nothing is shown.
+  virtual MenuEntry context_menu(const std::vector<MenuEntry>& entries, Point point,
+                                 HAlignment horizontal = HAlignment::left, VAlignment vertical = VAlignment::top) {
+    return {};
+  }
 };
 
 }  // namespace skinner

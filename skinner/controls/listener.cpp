@@ -38,6 +38,6 @@ bool Listener::on_header_context(Control& sender, const CellEvent& event) {
 bool Listener::on_selection_changed(Control& sender) { return pass_on(&Listener::on_selection_changed, sender); }
 bool Listener::on_highlight_changed(Control& sender) { return pass_on(&Listener::on_highlight_changed, sender); }
 bool Listener::on_focus_request() { return pass_on(&Listener::on_focus_request); }
-bool Listener::on_menu_popup(MenuItem& item) { return pass_on(&Listener::on_menu_popup, item); }
+bool Listener::on_menu_popup(MenuEntry& entry) { return pass_on(&Listener::on_menu_popup, entry); }
 
 }  // namespace skinner

@@ -13,7 +13,7 @@
 namespace skinner {
 
 class Control;
-class MenuItem;
+struct MenuEntry;
 
 // Passed with every click: the stylus point for a stylus click, the control's centre
 // otherwise.
@@ -61,7 +61,8 @@ class Listener {
   // Raised by take_focus: Control ignores it, Container passes it on, a panel takes the
   // focus in its own container and passes it on.
   virtual bool on_focus_request();
-  virtual bool on_menu_popup(MenuItem& item);
+  // A submenu is about to open: its owner fills `entry.children` (emptied before).
+  virtual bool on_menu_popup(MenuEntry& entry);
 
  protected:
   // Where the defaults pass notifications on; null ends the chain.
