@@ -7,7 +7,7 @@ FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BUILD_TYPE   ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean
+.PHONY: all deps configure build run test test-asan bench fuzz clean install
 
 all: build
 
@@ -46,3 +46,16 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+
+# Installs the program folder the build laid out ($(BUILD_DIR)/app, after `make`) as
+# $(PREFIX)/lib/tunewell, with the command $(PREFIX)/bin/tunewell linked to it and the
+# desktop entry and icon under $(PREFIX)/share. DESTDIR stages it for a package.
+PREFIX ?= /usr/local
+install:
+	@test -x $(BUILD_DIR)/app/tunewell || { echo "install: $(BUILD_DIR)/app/tunewell is missing; run make first" >&2; exit 1; }
+	install -d "$(DESTDIR)$(PREFIX)/lib/tunewell" "$(DESTDIR)$(PREFIX)/bin" \
+	  "$(DESTDIR)$(PREFIX)/share/applications" "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps"
+	cp -R --no-preserve=ownership $(BUILD_DIR)/app/. "$(DESTDIR)$(PREFIX)/lib/tunewell/"
+	ln -sfn ../lib/tunewell/tunewell "$(DESTDIR)$(PREFIX)/bin/tunewell"
+	install -m 644 dist/tunewell.desktop "$(DESTDIR)$(PREFIX)/share/applications/tunewell.desktop"
+	install -m 644 dist/tunewell.svg "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/tunewell.svg"
