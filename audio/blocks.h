@@ -2,24 +2,15 @@
 // The blocks that travel between the audio stages. Each begins with its bytes; a block
 // whose bytes are empty means "no data": the end of a stream, an unconnected stage, or a
 // block that did not decode.
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "audio/shared_buffer.h"
+#include "platform/bytes/byte_order.h"
 
 namespace audio {
 
 // Stores one sample of 16-bit PCM, low byte first (the value is truncated to 16 bits).
-inline void store_s16(std::uint8_t* p, std::int32_t v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::int16_t s = static_cast<std::int16_t>(v);
-    std::memcpy(p, &s, 2);  // one store
-  } else {
-    p[0] = static_cast<std::uint8_t>(v & 0xFF);
-    p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-  }
-}
+inline void store_s16(std::uint8_t* p, std::int32_t v) { platform::store_le16(p, static_cast<std::uint16_t>(v)); }
 
 // Interleaved little-endian samples: 16-bit signed from every decoder; the WAV PCM reader
 // passes the file's own samples (8-bit ones unsigned).

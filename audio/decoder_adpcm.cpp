@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr std::int32_t coefficient_table[7][2] = {{256, 0},  {512, -256}, {0, 0}
 constexpr std::int32_t adaptation_table[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                                768, 614, 512, 409, 307, 230, 230, 230};
 
-std::int16_t read_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+std::int16_t read_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(platform::load_le16(p)); }
 
 // The step arithmetic is 64-bit and the step is kept within 32 bits: a hostile block can
 // make it grow threefold per sample, which real encoders never do.

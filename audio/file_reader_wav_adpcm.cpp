@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 bool WAVInfoADPCM::read_extra(os::File& file) {
@@ -16,8 +18,8 @@ bool WAVInfoADPCM::read_extra(os::File& file) {
   coefficients.assign(count, CoefficientPair());
   for (std::size_t i = 0; i < coefficients.size(); ++i) {
     const std::uint8_t* p = &table[i * 4];
-    coefficients[i].c1 = static_cast<std::int16_t>(p[0] | (p[1] << 8));
-    coefficients[i].c2 = static_cast<std::int16_t>(p[2] | (p[3] << 8));
+    coefficients[i].c1 = static_cast<std::int16_t>(platform::load_le16(p));
+    coefficients[i].c2 = static_cast<std::int16_t>(platform::load_le16(p + 2));
   }
   if (!read_fact_chunk(*this, file, fact_samples)) return false;
   return (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7;
@@ -25,12 +27,12 @@ bool WAVInfoADPCM::read_extra(os::File& file) {
 
 bool WAVInfoADPCM::write_extra(os::File& file) {
   std::string out;
-  append_u16(out, (coefficient_count + 1) * 4);
-  append_u16(out, samples_per_block);
-  append_u16(out, static_cast<std::uint32_t>(coefficient_count));
+  platform::append_le16(out, static_cast<std::uint16_t>((coefficient_count + 1) * 4));
+  platform::append_le16(out, samples_per_block);
+  platform::append_le16(out, static_cast<std::uint16_t>(coefficient_count));
   for (const CoefficientPair& pair : coefficients) {
-    append_u16(out, static_cast<std::uint16_t>(pair.c1));
-    append_u16(out, static_cast<std::uint16_t>(pair.c2));
+    platform::append_le16(out, static_cast<std::uint16_t>(pair.c1));
+    platform::append_le16(out, static_cast<std::uint16_t>(pair.c2));
   }
   append_fact_chunk(out, fact_samples);
   return write_bytes(file, out);

@@ -1,5 +1,7 @@
 #include "audio/file_reader_wav_blocks.h"
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -21,17 +23,10 @@ bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples)
   return end <= std::numeric_limits<std::int32_t>::max() && file.seek(static_cast<std::int32_t>(end));
 }
 
-void append_u16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-
 void append_fact_chunk(std::string& out, std::int32_t samples) {
   out += "fact";
-  append_u16(out, 4);
-  append_u16(out, 0);
-  append_u16(out, static_cast<std::uint32_t>(samples) & 0xFFFF);
-  append_u16(out, static_cast<std::uint32_t>(samples) >> 16);
+  platform::append_le32(out, 4);
+  platform::append_le32(out, static_cast<std::uint32_t>(samples));
 }
 
 bool write_bytes(os::File& file, const std::string& bytes) {

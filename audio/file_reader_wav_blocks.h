@@ -24,9 +24,8 @@ namespace audio {
 // False when there is none or it is shorter than 4 bytes.
 bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples);
 
-// For the format records' write_extra: appends v as two little-endian bytes; appends a
-// `fact` chunk holding the sample count; writes the bytes gathered, true when all went.
-void append_u16(std::string& out, std::uint32_t v);
+// For the format records' write_extra: appends a `fact` chunk holding the sample count;
+// writes the bytes gathered, true when all went.
 void append_fact_chunk(std::string& out, std::int32_t samples);
 bool write_bytes(os::File& file, const std::string& bytes);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 bool WAVInfoGSM::read_extra(os::File& file) {
@@ -15,8 +17,8 @@ bool WAVInfoGSM::read_extra(os::File& file) {
 
 bool WAVInfoGSM::write_extra(os::File& file) {
   std::string out;
-  append_u16(out, 2);
-  append_u16(out, samples_per_block);
+  platform::append_le16(out, 2);
+  platform::append_le16(out, samples_per_block);
   append_fact_chunk(out, fact_samples);
   return write_bytes(file, out);
 }

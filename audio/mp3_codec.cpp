@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/blocks.h"
+#include "platform/bytes/byte_order.h"
 
 namespace audio {
 
@@ -37,11 +38,7 @@ void put_sample(std::uint8_t* p, std::int32_t s) {
   } else if constexpr (Bytes == 1) {
     p[0] = static_cast<std::uint8_t>(s + 128);
   } else if constexpr (Bytes == 4) {
-    const std::uint32_t w = static_cast<std::uint32_t>(s) << 8;
-    p[0] = static_cast<std::uint8_t>(w & 0xFF);
-    p[1] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
-    p[2] = static_cast<std::uint8_t>((w >> 16) & 0xFF);
-    p[3] = static_cast<std::uint8_t>(w >> 24);
+    platform::store_le32(p, static_cast<std::uint32_t>(s) << 8);
   } else {
     for (int b = 0; b < Bytes; ++b) p[b] = static_cast<std::uint8_t>((s >> (8 * b)) & 0xFF);
   }

@@ -1,5 +1,7 @@
 #include "audio/mp3_frame_header.h"
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -22,7 +24,7 @@ constexpr std::int32_t sample_rates[3][3] = {
 }  // namespace
 
 bool parse_header(const std::uint8_t* bytes, MP3FrameHeader& header) {
-  const std::uint32_t h = (static_cast<std::uint32_t>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+  const std::uint32_t h = platform::load_be32(bytes);
   if ((h & 0xFFE00000u) != 0xFFE00000u) return false;
   const std::uint32_t layer_bits = (h >> 17) & 3;
   const std::uint32_t bitrate_index = (h >> 12) & 15;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes/byte_order.h"
+
 namespace audio {
 
 namespace {
@@ -17,14 +19,14 @@ constexpr std::int64_t fmt_contents = 20;
 bool WAVInfo::read_u16(os::File& file, std::uint16_t& value) {
   std::uint8_t b[2];
   if (file.read(b, 2) != 2) return false;
-  value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+  value = platform::load_le16(b);
   return true;
 }
 
 bool WAVInfo::read_u32(os::File& file, std::uint32_t& value) {
   std::uint8_t b[4];
   if (file.read(b, 4) != 4) return false;
-  value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  value = platform::load_le32(b);
   return true;
 }
 
@@ -87,7 +89,7 @@ bool WAVInfoPCM::read_extra(os::File& file) {
                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   std::uint8_t ext[24];
   if (file.read(ext, 24) != 24) return false;
-  std::uint16_t ext_size = static_cast<std::uint16_t>(ext[0] | (ext[1] << 8));
+  const std::uint16_t ext_size = platform::load_le16(ext);
   return ext_size >= 22 && std::memcmp(ext + 8, pcm_guid, 16) == 0;
 }
 

@@ -25,6 +25,7 @@
 
 #include "audio/play_chain_factory.h"
 #include "foundation/paths.h"
+#include "platform/bytes/byte_order.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ std::int64_t gsm_loop(const char* path) {
   std::size_t at = 12;
   std::size_t data = 0, size = 0;
   while (at + 8 <= bytes.size()) {
-    const std::uint32_t n = bytes[at + 4] | (bytes[at + 5] << 8) | (bytes[at + 6] << 16) | (bytes[at + 7] << 24);
+    const std::uint32_t n = platform::load_le32(bytes.data() + at + 4);
     if (std::memcmp(&bytes[at], "data", 4) == 0) {
       data = at + 8;
       size = std::min<std::size_t>(n, bytes.size() - data);

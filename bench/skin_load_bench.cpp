@@ -21,6 +21,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/zip_writer.h"
+#include "platform/bytes/byte_order.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_blob.h"
 #include "skinner/skin/skin_blob_writer.h"
@@ -53,35 +54,28 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
+using platform::append_le16;
+using platform::append_le32;
 using skinner::Point;
-
-void put16(std::string& s, std::uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void put32(std::string& s, std::uint32_t v) {
-  put16(s, v & 0xFFFF);
-  put16(s, v >> 16);
-}
 
 // A 24-bit bottom-up BMP of the size, with a pattern.
 std::string bmp(int width, int height, int seed) {
   const int stride = (width * 3 + 3) & ~3;
   std::string s = "BM";
-  put32(s, static_cast<std::uint32_t>(54 + stride * height));
-  put32(s, 0);
-  put32(s, 54);
-  put32(s, 40);
-  put32(s, static_cast<std::uint32_t>(width));
-  put32(s, static_cast<std::uint32_t>(height));
-  put16(s, 1);
-  put16(s, 24);
-  put32(s, 0);
-  put32(s, static_cast<std::uint32_t>(stride * height));
-  put32(s, 2835);
-  put32(s, 2835);
-  put32(s, 0);
-  put32(s, 0);
+  append_le32(s, static_cast<std::uint32_t>(54 + stride * height));
+  append_le32(s, 0);
+  append_le32(s, 54);
+  append_le32(s, 40);
+  append_le32(s, static_cast<std::uint32_t>(width));
+  append_le32(s, static_cast<std::uint32_t>(height));
+  append_le16(s, 1);
+  append_le16(s, 24);
+  append_le32(s, 0);
+  append_le32(s, static_cast<std::uint32_t>(stride * height));
+  append_le32(s, 2835);
+  append_le32(s, 2835);
+  append_le32(s, 0);
+  append_le32(s, 0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       s.push_back(static_cast<char>(x * 4 + seed));

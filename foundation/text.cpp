@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/bytes/byte_order.h"
+
 namespace liba {
 namespace {
 
@@ -152,18 +154,14 @@ std::string utf16_to_file_name(std::u16string_view name) {
 std::string utf16le_bytes(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
+  for (char16_t c : text) platform::append_le16(bytes, c);
   return bytes;
 }
 
 std::u16string from_utf16le_bytes(std::string_view bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    text[i] = static_cast<char16_t>(platform::load_le16(bytes.data() + 2 * i));
   return text;
 }
 

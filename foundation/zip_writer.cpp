@@ -1,13 +1,17 @@
 #include "foundation/zip_writer.h"
 
-#include <array>
 #include <limits>
 
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
+#include "platform/bytes/checksum.h"
 
 namespace liba {
 
 namespace {
+
+using platform::append_le16;
+using platform::append_le32;
 
 constexpr std::uint32_t local_header_signature = 0x04034B50;
 constexpr std::uint32_t central_header_signature = 0x02014B50;
@@ -24,14 +28,6 @@ constexpr std::uint64_t descriptor_size = 16;
 constexpr std::uint64_t central_header_size = 46;
 constexpr std::uint64_t end_record_size = 22;
 
-void put16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // Readers take a name without the flag as their own code page, so the flag is set only
 // for names that are UTF-8 and not plain ASCII.
 std::uint16_t name_flags(std::string_view name) {
@@ -42,24 +38,10 @@ std::uint16_t name_flags(std::string_view name) {
 
 }  // namespace
 
-std::uint32_t ZipWriter::crc32(std::string_view data) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (char c : data) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 bool ZipWriter::add(std::string_view name, std::string_view data, const Layout& layout) {
   if (data.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  return append(name, data, 0, static_cast<std::uint32_t>(data.size()), crc32(data), layout);
+  const std::uint32_t crc = platform::crc32(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  return append(name, data, 0, static_cast<std::uint32_t>(data.size()), crc, layout);
 }
 
 bool ZipWriter::add(std::string_view name, const std::vector<std::uint8_t>& data, const Layout& layout) {
@@ -91,25 +73,25 @@ bool ZipWriter::append(std::string_view name, std::string_view data, std::uint16
   e.offset = static_cast<std::uint32_t>(body_.size());
 
   const bool plain = method == 0 && !layout.data_descriptor;
-  put32(body_, local_header_signature);
-  put16(body_, plain ? version_stored : version_deflated);
-  put16(body_, e.flags);
-  put16(body_, e.method);
-  put16(body_, dos_time);
-  put16(body_, dos_date);
-  put32(body_, layout.data_descriptor ? 0 : e.crc);
-  put32(body_, layout.data_descriptor ? 0 : e.compressed_size);
-  put32(body_, layout.data_descriptor ? 0 : e.original_size);
-  put16(body_, static_cast<std::uint16_t>(name.size()));
-  put16(body_, static_cast<std::uint16_t>(layout.extra.size()));
+  append_le32(body_, local_header_signature);
+  append_le16(body_, plain ? version_stored : version_deflated);
+  append_le16(body_, e.flags);
+  append_le16(body_, e.method);
+  append_le16(body_, dos_time);
+  append_le16(body_, dos_date);
+  append_le32(body_, layout.data_descriptor ? 0 : e.crc);
+  append_le32(body_, layout.data_descriptor ? 0 : e.compressed_size);
+  append_le32(body_, layout.data_descriptor ? 0 : e.original_size);
+  append_le16(body_, static_cast<std::uint16_t>(name.size()));
+  append_le16(body_, static_cast<std::uint16_t>(layout.extra.size()));
   body_ += name;
   body_ += layout.extra;
   body_ += data;
   if (layout.data_descriptor) {
-    put32(body_, descriptor_signature);
-    put32(body_, e.crc);
-    put32(body_, e.compressed_size);
-    put32(body_, e.original_size);
+    append_le32(body_, descriptor_signature);
+    append_le32(body_, e.crc);
+    append_le32(body_, e.compressed_size);
+    append_le32(body_, e.original_size);
   }
   entries_.push_back(std::move(e));
   directory_size_ += central_header_size + name.size();
@@ -121,34 +103,34 @@ std::string ZipWriter::finish_string() const {
   const auto directory = static_cast<std::uint32_t>(out.size());
   for (const Entry& e : entries_) {
     const std::uint16_t version = e.method == 0 && !(e.flags & flag_descriptor) ? version_stored : version_deflated;
-    put32(out, central_header_signature);
-    put16(out, version);  // made by: MS-DOS attributes, this version
-    put16(out, version);
-    put16(out, e.flags);
-    put16(out, e.method);
-    put16(out, dos_time);
-    put16(out, dos_date);
-    put32(out, e.crc);
-    put32(out, e.compressed_size);
-    put32(out, e.original_size);
-    put16(out, static_cast<std::uint16_t>(e.name.size()));
-    put16(out, 0);  // extra field length
-    put16(out, 0);  // comment length
-    put16(out, 0);  // disk number
-    put16(out, 0);  // internal attributes
-    put32(out, 0);  // external attributes
-    put32(out, e.offset);
+    append_le32(out, central_header_signature);
+    append_le16(out, version);  // made by: MS-DOS attributes, this version
+    append_le16(out, version);
+    append_le16(out, e.flags);
+    append_le16(out, e.method);
+    append_le16(out, dos_time);
+    append_le16(out, dos_date);
+    append_le32(out, e.crc);
+    append_le32(out, e.compressed_size);
+    append_le32(out, e.original_size);
+    append_le16(out, static_cast<std::uint16_t>(e.name.size()));
+    append_le16(out, 0);  // extra field length
+    append_le16(out, 0);  // comment length
+    append_le16(out, 0);  // disk number
+    append_le16(out, 0);  // internal attributes
+    append_le32(out, 0);  // external attributes
+    append_le32(out, e.offset);
     out += e.name;
   }
   const auto directory_size = static_cast<std::uint32_t>(out.size() - directory);
-  put32(out, end_record_signature);
-  put16(out, 0);  // this disk
-  put16(out, 0);  // disk of the directory
-  put16(out, static_cast<std::uint16_t>(entries_.size()));
-  put16(out, static_cast<std::uint16_t>(entries_.size()));
-  put32(out, directory_size);
-  put32(out, directory);
-  put16(out, 0);  // comment length
+  append_le32(out, end_record_signature);
+  append_le16(out, 0);  // this disk
+  append_le16(out, 0);  // disk of the directory
+  append_le16(out, static_cast<std::uint16_t>(entries_.size()));
+  append_le16(out, static_cast<std::uint16_t>(entries_.size()));
+  append_le32(out, directory_size);
+  append_le32(out, directory);
+  append_le16(out, 0);  // comment length
   return out;
 }
 

@@ -45,9 +45,6 @@ class ZipWriter {
   std::vector<std::uint8_t> finish() const;
   std::string finish_string() const;
 
-  // CRC-32 as ZIP records it (reflected polynomial 0xEDB88320).
-  static std::uint32_t crc32(std::string_view data);
-
  private:
   struct Entry {
     std::string name;

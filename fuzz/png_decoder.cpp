@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
+#include "platform/bytes/checksum.h"
 #include "skinner/graphics/inflate.h"
 #include "skinner/graphics/png_decoder.h"
 
@@ -26,26 +28,15 @@ class Collect : public skinner::InflateSink {
   std::vector<std::uint8_t> bytes;
 };
 
-std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  return ~c;
-}
-
 // A copy of the file with every chunk's CRC made right, so that mutations reach past the
 // CRC checks into the chunks' contents.
 std::vector<std::uint8_t> with_good_crcs(std::span<const std::uint8_t> file) {
   std::vector<std::uint8_t> out(file.begin(), file.end());
   std::size_t pos = 8;
   while (out.size() >= pos + 12) {
-    const std::size_t length = (std::size_t{out[pos]} << 24) | (std::size_t{out[pos + 1]} << 16) |
-                               (std::size_t{out[pos + 2]} << 8) | out[pos + 3];
+    const std::size_t length = platform::load_be32(out.data() + pos);
     if (length > out.size() - pos - 12) break;
-    const std::uint32_t crc = crc32(out.data() + pos + 4, length + 4);
-    for (int i = 0; i < 4; ++i) out[pos + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    platform::store_be32(out.data() + pos + 8 + length, platform::crc32(out.data() + pos + 4, length + 4));
     pos += 12 + length;
   }
   return out;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/bytes/byte_order.h"
+#include "platform/bytes/checksum.h"
+
 namespace platform {
 namespace {
 
@@ -70,43 +73,12 @@ void match(BitWriter& w, int length, int distance) {
   w.bits(static_cast<std::uint32_t>(distance - distance_base[d]), distance_extra[d]);
 }
 
-std::uint32_t adler32(const std::vector<std::uint8_t>& bytes) {
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-void put_u32_be(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
 void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
-  put_u32_be(png, static_cast<std::uint32_t>(data.size()));
+  append_be32(png, static_cast<std::uint32_t>(data.size()));
   const std::size_t start = png.size();
   png.insert(png.end(), type, type + 4);
   png.insert(png.end(), data.begin(), data.end());
-  put_u32_be(png, crc32(png.data() + start, png.size() - start));
+  append_be32(png, crc32(png.data() + start, png.size() - start));
 }
 
 }  // namespace
@@ -163,7 +135,7 @@ std::vector<std::uint8_t> zlib_compress_fixed(const std::vector<std::uint8_t>& b
   }
   literal(w, 256);
   w.flush();
-  put_u32_be(out, adler32(bytes));
+  append_be32(out, adler32(bytes.data(), bytes.size()));
   return out;
 }
 
@@ -182,8 +154,8 @@ std::vector<std::uint8_t> encode_png(const std::uint32_t* pixels, int width, int
   }
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
-  put_u32_be(header, static_cast<std::uint32_t>(width));
-  put_u32_be(header, static_cast<std::uint32_t>(height));
+  append_be32(header, static_cast<std::uint32_t>(width));
+  append_be32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
   chunk(png, "IHDR", header);
   chunk(png, "IDAT", zlib_compress_fixed(raw));

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/byte_order.h"
+
 namespace platform::image {
 
 namespace {
@@ -19,11 +21,9 @@ struct Bytes {
   bool has(std::size_t offset, std::size_t count) const {
     return offset <= size && count <= size - offset;
   }
-  std::uint32_t le16(std::size_t at) const { return data[at] | (data[at + 1] << 8); }
-  std::uint32_t be16(std::size_t at) const { return (data[at] << 8) | data[at + 1]; }
-  std::uint32_t le32(std::size_t at) const {
-    return data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (std::uint32_t{data[at + 3]} << 24);
-  }
+  std::uint32_t le16(std::size_t at) const { return load_le16(data + at); }
+  std::uint32_t be16(std::size_t at) const { return load_be16(data + at); }
+  std::uint32_t le32(std::size_t at) const { return load_le32(data + at); }
 };
 
 Format format_of(const Bytes& b) {

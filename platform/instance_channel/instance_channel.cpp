@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -64,15 +65,6 @@ bool transfer(int fd, char* data, std::size_t n, bool reading, Clock::time_point
   return true;
 }
 
-void put_u32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t get_u32(const char* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return v;
-}
-
 // One connection being served: the bytes of its frame so far, and the moment it is
 // dropped unanswered.
 struct Client {
@@ -83,7 +75,7 @@ struct Client {
   // Bytes still missing from the frame; SIZE_MAX when the announced length is too big.
   std::size_t missing() const {
     if (data.size() < header_size) return header_size - data.size();
-    const std::uint32_t size = get_u32(data.data());
+    const std::uint32_t size = load_le32(data.data());
     if (size > max_message) return SIZE_MAX;
     return header_size + size - data.size();
   }
@@ -162,7 +154,7 @@ InstanceChannel::Delivery InstanceChannel::send(const std::string& name, const s
   if (bytes.size() <= max_message && peer_is_same_user(fd)) {
     const Clock::time_point deadline = Clock::now() + receipt_deadline;
     std::string frame(header_size, '\0');
-    put_u32(frame.data(), static_cast<std::uint32_t>(bytes.size()));
+    store_le32(frame.data(), static_cast<std::uint32_t>(bytes.size()));
     frame += bytes;
     char answer = 0;
     ok = transfer(fd, frame.data(), frame.size(), false, deadline) && transfer(fd, &answer, 1, true, deadline) &&

@@ -6,6 +6,9 @@
 #include <memory>
 #include <new>
 
+#include "platform/bytes/byte_order.h"
+#include "platform/bytes/checksum.h"
+
 namespace skinner {
 
 namespace {
@@ -195,15 +198,6 @@ const Tables& fixed_tables() {
   return tables;
 }
 
-std::uint64_t load_le64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
-
 // Reads bits least significant first from a 64-bit buffer that refill() keeps at 56 bits
 // or more. The input comes in pieces; past the last one the buffer is padded with zero
 // bytes, and taking any padding bit means the stream was truncated.
@@ -226,7 +220,7 @@ struct BitReader {
   // Eight bytes at once: those the buffer has room for count, the rest of the word lands
   // above `count` and is the same data the next refill puts there.
   void refill_fast() {
-    buffer |= load_le64(in) << count;
+    buffer |= platform::load_le64(in) << count;
     in += (63 - count) >> 3;
     count |= 56;
   }
@@ -385,7 +379,7 @@ class Inflater {
   // Adler-32.
   bool deliver() {
     const std::span<const std::uint8_t> fresh(delivered_, out_);
-    adler_ = adler32(adler_, fresh);
+    adler_ = platform::adler32(fresh.data(), fresh.size(), adler_);
     delivered_ = out_;
     return !sink_ || fresh.empty() || sink_->write(fresh);
   }
@@ -645,37 +639,6 @@ InflateResult inflate_zlib(InflatePieces in, InflateSink& sink) {
   result.written = inflater->written();
   if (result.status == InflateStatus::ok) result.consumed = inflater->consumed();
   return result;
-}
-
-std::uint32_t adler32(std::uint32_t adler, std::span<const std::uint8_t> data) {
-  // 5552 is the largest run after which b cannot have overflowed 32 bits.
-  constexpr std::uint32_t kBase = 65521;
-  constexpr std::size_t kRun = 5552;
-  std::uint32_t a = adler & 0xFFFF;
-  std::uint32_t b = adler >> 16;
-  const std::uint8_t* p = data.data();
-  std::size_t n = data.size();
-  while (n > 0) {
-    std::size_t run = std::min(n, kRun);
-    n -= run;
-    for (; run >= 8; run -= 8, p += 8) {
-      a += p[0]; b += a;
-      a += p[1]; b += a;
-      a += p[2]; b += a;
-      a += p[3]; b += a;
-      a += p[4]; b += a;
-      a += p[5]; b += a;
-      a += p[6]; b += a;
-      a += p[7]; b += a;
-    }
-    for (; run > 0; --run) {
-      a += *p++;
-      b += a;
-    }
-    a %= kBase;
-    b %= kBase;
-  }
-  return (b << 16) | a;
 }
 
 }  // namespace skinner

@@ -60,7 +60,4 @@ InflateResult inflate_zlib(std::span<const std::uint8_t> in, std::span<std::uint
 // The same with the input in consecutive pieces and the output streamed into the sink.
 InflateResult inflate_zlib(InflatePieces in, InflateSink& sink);
 
-// Adler-32 (RFC 1950) continuing from adler; start with 1.
-std::uint32_t adler32(std::uint32_t adler, std::span<const std::uint8_t> data);
-
 }  // namespace skinner

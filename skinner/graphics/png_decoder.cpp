@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
+#include "platform/bytes/checksum.h"
 #include "skinner/graphics/inflate.h"
 #include "skinner/graphics/png_unfilter.h"
 
@@ -24,59 +26,15 @@ constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // one-bit length code and a one-bit distance code is 2 bits for 258 bytes.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
-constexpr std::uint32_t chunk_type(const char (&name)[5]) {
-  return (std::uint32_t{static_cast<std::uint8_t>(name[0])} << 24) |
-         (std::uint32_t{static_cast<std::uint8_t>(name[1])} << 16) |
-         (std::uint32_t{static_cast<std::uint8_t>(name[2])} << 8) | static_cast<std::uint8_t>(name[3]);
-}
+using platform::load_be16;
+using platform::load_be32;
+using platform::load_le32;
 
-constexpr std::uint32_t kIHDR = chunk_type("IHDR");
-constexpr std::uint32_t kPLTE = chunk_type("PLTE");
-constexpr std::uint32_t kTRNS = chunk_type("tRNS");
-constexpr std::uint32_t kIDAT = chunk_type("IDAT");
-constexpr std::uint32_t kIEND = chunk_type("IEND");
-
-std::uint32_t load_be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-std::uint32_t load_le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-// CRC-32 of ISO 3309 as PNG uses it, eight bytes a step.
-class Crc32 {
- public:
-  static std::uint32_t of(const std::uint8_t* p, std::size_t n) {
-    static const Crc32 tables;
-    return tables.compute(p, n);
-  }
-
- private:
-  Crc32() {
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t_[0][n] = c;
-    }
-    for (std::uint32_t n = 0; n < 256; ++n)
-      for (int k = 1; k < 8; ++k) t_[k][n] = (t_[k - 1][n] >> 8) ^ t_[0][t_[k - 1][n] & 0xFF];
-  }
-
-  std::uint32_t compute(const std::uint8_t* p, std::size_t n) const {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (; n >= 8; n -= 8, p += 8) {
-      const std::uint32_t lo = crc ^ load_le32(p);
-      const std::uint32_t hi = load_le32(p + 4);
-      crc = t_[7][lo & 0xFF] ^ t_[6][(lo >> 8) & 0xFF] ^ t_[5][(lo >> 16) & 0xFF] ^ t_[4][lo >> 24] ^
-            t_[3][hi & 0xFF] ^ t_[2][(hi >> 8) & 0xFF] ^ t_[1][(hi >> 16) & 0xFF] ^ t_[0][hi >> 24];
-    }
-    for (; n > 0; --n) crc = t_[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-  }
-
-  std::uint32_t t_[8][256];
-};
+constexpr std::uint32_t kIHDR = load_be32("IHDR");
+constexpr std::uint32_t kPLTE = load_be32("PLTE");
+constexpr std::uint32_t kTRNS = load_be32("tRNS");
+constexpr std::uint32_t kIDAT = load_be32("IDAT");
+constexpr std::uint32_t kIEND = load_be32("IEND");
 
 struct Header {
   std::uint32_t width = 0;
@@ -216,7 +174,7 @@ class RowConverter {
 
   void grey16(const std::uint8_t* row, std::uint32_t* dst, std::uint32_t count) const {
     for (std::uint32_t i = 0; i < count; ++i, row += 2) {
-      const bool clear = has_key_ && ((row[0] << 8) | row[1]) == key_[0];
+      const bool clear = has_key_ && load_be16(row) == key_[0];
       dst[i] = (lut_[row[0]] & 0x00FFFFFFu) | (clear ? 0u : 0xFF000000u);
     }
   }
@@ -232,8 +190,8 @@ class RowConverter {
 
   void rgb16(const std::uint8_t* row, std::uint32_t* dst, std::uint32_t count) const {
     for (std::uint32_t i = 0; i < count; ++i, row += 6) {
-      const bool clear = has_key_ && ((row[0] << 8) | row[1]) == key_[0] && ((row[2] << 8) | row[3]) == key_[1] &&
-                         ((row[4] << 8) | row[5]) == key_[2];
+      const bool clear =
+          has_key_ && load_be16(row) == key_[0] && load_be16(row + 2) == key_[1] && load_be16(row + 4) == key_[2];
       dst[i] = (clear ? 0u : 0xFF000000u) | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[2]} << 8) | row[4];
     }
   }
@@ -372,7 +330,7 @@ class PngReader {
       }
       const std::uint32_t type = load_be32(chunk + 4);
       const std::uint8_t* data = chunk + 8;
-      if (Crc32::of(chunk + 4, length + 4) != load_be32(data + length)) return "bad chunk CRC";
+      if (platform::crc32(chunk + 4, length + 4) != load_be32(data + length)) return "bad chunk CRC";
       pos += 12 + std::size_t{length};
 
       if (!have_header) {
@@ -443,12 +401,12 @@ class PngReader {
         return true;
       case 0:
         if (length != 2) return false;
-        key_[0] = static_cast<std::uint16_t>((data[0] << 8) | data[1]);
+        key_[0] = load_be16(data);
         has_key_ = true;
         return true;
       case 2:
         if (length != 6) return false;
-        for (int i = 0; i < 3; ++i) key_[i] = static_cast<std::uint16_t>((data[2 * i] << 8) | data[2 * i + 1]);
+        for (int i = 0; i < 3; ++i) key_[i] = load_be16(data + 2 * i);
         has_key_ = true;
         return true;
       default:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "platform/bytes/byte_order.h"
 
 namespace skinner {
 
@@ -13,10 +14,8 @@ namespace {
 constexpr std::int64_t file_header_size = 14;
 constexpr std::int64_t info_header_size = 40;
 
-std::uint32_t le16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
-std::uint32_t le32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-}
+using platform::load_le16;
+using platform::load_le32;
 
 Bitmap refuse(std::u16string_view name, const char* why, std::string* reason) {
   liba::log() << u"load_zipped_image: " << name << u" - refused: " << why << u"\n";
@@ -37,12 +36,12 @@ Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name, 
     return refuse(name, "headers truncated", reason);
 
   const std::uint8_t* info = headers + file_header_size;
-  const std::int64_t pixel_offset = le32(headers + 10);
-  const std::int64_t info_size = le32(info);
-  const std::int64_t width = static_cast<std::int32_t>(le32(info + 4));
-  const std::int64_t height = static_cast<std::int32_t>(le32(info + 8));
-  const std::uint32_t bits = le16(info + 14);
-  const std::uint32_t compression = le32(info + 16);
+  const std::int64_t pixel_offset = load_le32(headers + 10);
+  const std::int64_t info_size = load_le32(info);
+  const std::int64_t width = static_cast<std::int32_t>(load_le32(info + 4));
+  const std::int64_t height = static_cast<std::int32_t>(load_le32(info + 8));
+  const std::uint32_t bits = load_le16(info + 14);
+  const std::uint32_t compression = load_le32(info + 16);
 
   if (info_size < info_header_size || info_size > entry_size - file_header_size)
     return refuse(name, "information header size", reason);
@@ -88,7 +87,7 @@ Bitmap load_zipped_image(liba::ResourceReader& entry, std::u16string_view name, 
         case 4: to[x] = palette[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
         case 8: to[x] = palette[in[x]]; break;
         case 16: {
-          const std::uint32_t v = le16(in + 2 * x);
+          const std::uint32_t v = load_le16(in + 2 * x);
           to[x] = 0xFF000000u | (expand5((v >> 10) & 31) << 16) | (expand5((v >> 5) & 31) << 8) | expand5(v & 31);
           break;
         }

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes/byte_order.h"
+
 namespace skinner::blob {
 
 // SkinHeader, at offset 0.
@@ -90,13 +92,8 @@ class SkinBlob {
   std::string validate() const;
 
   std::uint8_t u8(std::uint32_t offset) const { return data_[offset]; }
-  std::uint16_t u16(std::uint32_t offset) const {
-    return static_cast<std::uint16_t>(data_[offset] | data_[offset + 1] << 8);
-  }
-  std::uint32_t u32(std::uint32_t offset) const {
-    return std::uint32_t{data_[offset]} | std::uint32_t{data_[offset + 1]} << 8 |
-           std::uint32_t{data_[offset + 2]} << 16 | std::uint32_t{data_[offset + 3]} << 24;
-  }
+  std::uint16_t u16(std::uint32_t offset) const { return platform::load_le16(data_ + offset); }
+  std::uint32_t u32(std::uint32_t offset) const { return platform::load_le32(data_ + offset); }
   std::int16_t i16(std::uint32_t offset) const { return static_cast<std::int16_t>(u16(offset)); }
   std::int32_t i32(std::uint32_t offset) const { return static_cast<std::int32_t>(u32(offset)); }
 

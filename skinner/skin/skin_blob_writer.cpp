@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
 #include "skinner/skin/skin_blob.h"
 
 namespace skinner {
@@ -276,13 +277,8 @@ class Writer {
     return index < 0 ? 0 : static_cast<std::uint32_t>(tree[static_cast<std::size_t>(index)].offset);
   }
 
-  void put16(std::uint64_t at, std::uint32_t v) {
-    b_[at] = static_cast<std::uint8_t>(v);
-    b_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  }
-  void put32(std::uint64_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
+  void put16(std::uint64_t at, std::uint16_t v) { platform::store_le16(b_.data() + at, v); }
+  void put32(std::uint64_t at, std::uint32_t v) { platform::store_le32(b_.data() + at, v); }
   // Returns the offset after the terminator.
   std::uint64_t put_string(std::uint64_t at, std::u16string_view s) {
     for (char16_t c : s) {

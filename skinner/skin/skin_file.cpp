@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_file.h"
+#include "platform/bytes/byte_order.h"
 
 namespace skinner {
 namespace {
@@ -31,13 +32,11 @@ struct LocalHeader {
     unsigned char b[size] = {};
     if (offset > 0x7FFFFFFF || !file.seek(static_cast<std::int32_t>(offset))) return h;
     const std::int32_t got = file.read(b, size);
-    auto u16 = [&](int i) { return static_cast<std::uint16_t>(b[i] | b[i + 1] << 8); };
-    auto u32 = [&](int i) { return std::uint32_t{u16(i)} | std::uint32_t{u16(i + 2)} << 16; };
-    if (got >= 4) h.magic = u32(0);
+    if (got >= 4) h.magic = platform::load_le32(b);
     if (got == size) {
-      h.method = u16(8);
-      h.compressed_size = u32(18);
-      h.original_size = u32(22);
+      h.method = platform::load_le16(b + 8);
+      h.compressed_size = platform::load_le32(b + 18);
+      h.original_size = platform::load_le32(b + 22);
     }
     return h;
   }

@@ -44,12 +44,9 @@ Decoded play_out(const std::string& path, const test::TempDir& dir) {
     ADD_FAILURE() << "no WAV written for " << path;
     return d;
   }
-  auto u16 = [&wav](std::size_t at) {
-    return static_cast<std::uint8_t>(wav[at]) | (static_cast<std::uint8_t>(wav[at + 1]) << 8);
-  };
-  d.format.channels = u16(22);
-  d.format.sample_rate = u16(24) | (u16(26) << 16);
-  d.format.bits_per_sample = u16(34);
+  d.format.channels = platform::load_le16(wav.data() + 22);
+  d.format.sample_rate = static_cast<std::int32_t>(platform::load_le32(wav.data() + 24));
+  d.format.bits_per_sample = platform::load_le16(wav.data() + 34);
   d.bytes = wav.substr(44);
   d.ended = true;
   return d;

@@ -15,6 +15,7 @@
 #include "audio/blocks.h"
 #include "audio/pipeline.h"
 #include "foundation/paths.h"
+#include "platform/bytes/byte_order.h"
 #include "tests/audio/audio_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -46,8 +47,7 @@ struct Decoded {
   std::vector<std::int16_t> samples() const {
     std::vector<std::int16_t> s(bytes.size() / 2);
     for (std::size_t i = 0; i < s.size(); ++i)
-      s[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                       (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+      s[i] = static_cast<std::int16_t>(platform::load_le16(bytes.data() + 2 * i));
     return s;
   }
 };
@@ -75,8 +75,7 @@ inline std::vector<std::int16_t> raw_samples(const std::string& path) {
   const std::string bytes = test::read_file(path);
   std::vector<std::int16_t> s(bytes.size() / 2);
   for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                     (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    s[i] = static_cast<std::int16_t>(platform::load_le16(bytes.data() + 2 * i));
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 
+#include "platform/bytes/byte_order.h"
 #include "tests/audio/audio_test_util.h"
 
 namespace {
@@ -100,7 +101,7 @@ std::vector<std::int32_t> samples_of(const std::string& bytes, int bits) {
   std::vector<std::int32_t> out;
   if (bits == 16) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-      out.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+      out.push_back(static_cast<std::int16_t>(platform::load_le16(bytes.data() + i)));
   } else {
     for (char c : bytes) out.push_back(static_cast<std::uint8_t>(c));
   }

@@ -16,6 +16,7 @@
 #include "foundation/application.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
 #include "platform/event_loop/headless/event_loop_headless.h"
 #include "tests/support/test_support.h"
 
@@ -32,8 +33,7 @@ const std::string bom = "\xFF\xFE";
 std::u16string text_of(const std::string& bytes) {
   std::u16string text;
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    text.push_back(static_cast<char16_t>(platform::load_le16(bytes.data() + i)));
   return text;
 }
 

@@ -103,7 +103,7 @@ TEST_F(ZipFileTest, AnEntryOfAnotherMethodEndsTheScanEvenWithEqualSizes) {
   // tells its bytes from stored ones.
   liba::ZipWriter writer;
   EXPECT_TRUE(writer.add("one.png", "111"));
-  EXPECT_TRUE(writer.add_compressed("two.png", "ABCD", 8, 4, liba::ZipWriter::crc32("ABCD")));
+  EXPECT_TRUE(writer.add_compressed("two.png", "ABCD", 8, 4, 0xDB1720A5u));  // the CRC-32 of "ABCD"
   EXPECT_TRUE(writer.add("three.png", "333"));
   liba::ZipFile zip(archive(writer.finish_string()));
   EXPECT_EQ(scan(zip), std::vector<std::u16string>{u"one.png"});

@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "foundation/zip_file.h"
+#include "platform/bytes/byte_order.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-std::uint32_t u32_at(const std::string& b, std::size_t at) {
-  return std::uint32_t{static_cast<unsigned char>(b[at])} | std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 8 |
-         std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 16 |
-         std::uint32_t{static_cast<unsigned char>(b[at + 3])} << 24;
-}
-std::uint16_t u16_at(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
 
 struct Entry {
   std::string name;
@@ -56,21 +48,21 @@ TEST(ZipWriter, StoredEntriesReadBackAndTheDirectoryIndexesThem) {
   // header of the same entry, with the same CRC and sizes (the check value of CRC-32 for
   // "123456789" is 0xCBF43926).
   const std::size_t end = bytes.size() - 22;
-  ASSERT_EQ(u32_at(bytes, end), 0x06054B50u);
-  EXPECT_EQ(u16_at(bytes, end + 10), 3);
-  std::size_t central = u32_at(bytes, end + 16);
-  EXPECT_EQ(central + u32_at(bytes, end + 12), end);
+  ASSERT_EQ(platform::load_le32(bytes.data() + end), 0x06054B50u);
+  EXPECT_EQ(platform::load_le16(bytes.data() + end + 10), 3);
+  std::size_t central = platform::load_le32(bytes.data() + end + 16);
+  EXPECT_EQ(central + platform::load_le32(bytes.data() + end + 12), end);
   for (std::size_t i = 0; i < 3; ++i) {
-    ASSERT_EQ(u32_at(bytes, central), 0x02014B50u) << i;
-    const std::uint32_t local = u32_at(bytes, central + 42);
+    ASSERT_EQ(platform::load_le32(bytes.data() + central), 0x02014B50u) << i;
+    const std::uint32_t local = platform::load_le32(bytes.data() + central + 42);
     EXPECT_EQ(local, zip.header_offset(i));
-    ASSERT_EQ(u32_at(bytes, local), 0x04034B50u) << i;
+    ASSERT_EQ(platform::load_le32(bytes.data() + local), 0x04034B50u) << i;
     EXPECT_EQ(bytes.substr(local + 14, 12), bytes.substr(central + 16, 12)) << "CRC and sizes of entry " << i;
-    const std::uint16_t name_length = u16_at(bytes, central + 28);
+    const std::uint16_t name_length = platform::load_le16(bytes.data() + central + 28);
     EXPECT_EQ(bytes.substr(central + 46, name_length), entries[i].name);
     central += 46 + name_length;
   }
-  EXPECT_EQ(u32_at(bytes, zip.header_offset(0) + 14), 0xCBF43926u);
+  EXPECT_EQ(platform::load_le32(bytes.data() + zip.header_offset(0) + 14), 0xCBF43926u);
   EXPECT_EQ(central, end);
 }
 
@@ -83,8 +75,9 @@ TEST(ZipWriter, OnlyUtf8NamesCarryTheUtf8Flag) {
     liba::ZipWriter zip;
     ASSERT_TRUE(zip.add(c.name, std::string_view("x")));
     const std::string bytes = zip.finish_string();
-    EXPECT_EQ(u16_at(bytes, 6), c.flags) << c.name;
-    EXPECT_EQ(u16_at(bytes, bytes.size() - 22 - 46 - c.name.size() + 8), c.flags) << c.name << " (central header)";
+    EXPECT_EQ(platform::load_le16(bytes.data() + 6), c.flags) << c.name;
+    const std::size_t central = bytes.size() - 22 - 46 - c.name.size();
+    EXPECT_EQ(platform::load_le16(bytes.data() + central + 8), c.flags) << c.name << " (central header)";
   }
 }
 
@@ -98,21 +91,21 @@ TEST(ZipWriter, CompressedAndStreamedEntriesAreRecordedAsGiven) {
   const std::string bytes = zip.finish_string();
 
   const std::size_t packed = zip.header_offset(0);
-  EXPECT_EQ(u16_at(bytes, packed + 8), 8) << "method";
-  EXPECT_EQ(u32_at(bytes, packed + 14), 0x12345678u);
-  EXPECT_EQ(u32_at(bytes, packed + 18), 3u);
-  EXPECT_EQ(u32_at(bytes, packed + 22), 1000u);
+  EXPECT_EQ(platform::load_le16(bytes.data() + packed + 8), 8) << "method";
+  EXPECT_EQ(platform::load_le32(bytes.data() + packed + 14), 0x12345678u);
+  EXPECT_EQ(platform::load_le32(bytes.data() + packed + 18), 3u);
+  EXPECT_EQ(platform::load_le32(bytes.data() + packed + 22), 1000u);
 
   const std::size_t at = zip.header_offset(1);
-  EXPECT_EQ(u16_at(bytes, at + 6), 1 << 3) << "flags";
+  EXPECT_EQ(platform::load_le16(bytes.data() + at + 6), 1 << 3) << "flags";
   EXPECT_EQ(bytes.substr(at + 14, 12), std::string(12, '\0')) << "CRC and sizes wait for the descriptor";
-  EXPECT_EQ(u16_at(bytes, at + 28), 4) << "extra field length";
+  EXPECT_EQ(platform::load_le16(bytes.data() + at + 28), 4) << "extra field length";
   const std::size_t descriptor = at + 30 + 8 + 4 + 4;
   EXPECT_EQ(bytes.substr(at + 30, 16), std::string("streamed\x01\x00\x00\x00" "DATA", 16));
-  EXPECT_EQ(u32_at(bytes, descriptor), 0x08074B50u);
-  EXPECT_EQ(u32_at(bytes, descriptor + 4), liba::ZipWriter::crc32("DATA"));
-  EXPECT_EQ(u32_at(bytes, descriptor + 8), 4u);
-  EXPECT_EQ(u32_at(bytes, descriptor + 16), 0x02014B50u) << "the central directory follows";
+  EXPECT_EQ(platform::load_le32(bytes.data() + descriptor), 0x08074B50u);
+  EXPECT_EQ(platform::load_le32(bytes.data() + descriptor + 4), 0x9B661ED7u) << "CRC-32 of DATA";
+  EXPECT_EQ(platform::load_le32(bytes.data() + descriptor + 8), 4u);
+  EXPECT_EQ(platform::load_le32(bytes.data() + descriptor + 16), 0x02014B50u) << "the central directory follows";
 }
 
 TEST(ZipWriter, RefusesWhatAPlainZipCannotHold) {

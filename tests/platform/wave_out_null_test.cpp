@@ -126,14 +126,10 @@ TEST(WaveOutWav, WritesWhatIsPlayedToOneWavFile) {
   }
   const std::string f = test::read_file(path);
   ASSERT_EQ(f.size(), 44u + 8u);
-  EXPECT_EQ(f.substr(0, 4), "RIFF");
-  std::uint32_t riff, data, rate;
-  std::memcpy(&riff, f.data() + 4, 4);
-  std::memcpy(&rate, f.data() + 24, 4);
-  std::memcpy(&data, f.data() + 40, 4);
-  EXPECT_EQ(riff, 44u);
-  EXPECT_EQ(rate, 8000u);
-  EXPECT_EQ(data, 8u);
+  // The header of 16-bit stereo at 8000 Hz holding 8 bytes of samples.
+  EXPECT_EQ(f.substr(0, 44), "RIFF" + test::u32(44) + "WAVEfmt " + test::u32(16) + test::u16(1) + test::u16(2) +
+                                 test::u32(8000) + test::u32(32000) + test::u16(4) + test::u16(16) + "data" +
+                                 test::u32(8));
   // 3 * 0x8000 / 0xFFFF and 4 * 0x8000 / 0xFFFF, truncated.
   EXPECT_EQ(f.substr(44), std::string("\x01\x00\x02\x00\x01\x00\x02\x00", 8));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/paths.h"
+#include "platform/bytes/byte_order.h"
 
 namespace test {
 
@@ -57,14 +58,9 @@ std::string read_file(const std::string& path) {
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
-void put_u16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
+void put_u16(std::string& out, std::uint16_t v) { platform::append_le16(out, v); }
 
-void put_u32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+void put_u32(std::string& out, std::uint32_t v) { platform::append_le32(out, v); }
 
 std::string fixture(const std::string& relative) { return std::string(TUNEWELL_SOURCE_DIR) + "/tests/fixtures/" + relative; }
 

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "foundation/text.h"
 #include "platform/image_decoder/image_decoder.h"
+#include "skinner/graphics/picture_files.h"
 #include "skinner/graphics/png_decoder.h"
 #include "skinner/skin/skin_blob_writer.h"
 
@@ -45,7 +47,8 @@ std::string quoted(const std::string& base) { return "{" + skinner::message_exce
 bool find_source_picture(const std::filesystem::path& folder, const std::string& base, SourcePicture& out,
                          std::string& reason) {
   out = {};
-  std::vector<std::string> others;  // masks and variants, when the picture has no image
+  std::vector<std::u16string> names;  // the files found, as the loader will ask for them
+  std::optional<std::size_t> own;     // the picture's own image, used at scale 1
   for (const char* size : size_suffixes)
     for (const char* mask : mask_suffixes)
       for (const char* extension : picture_extensions) {
@@ -54,18 +57,9 @@ bool find_source_picture(const std::filesystem::path& folder, const std::string&
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         const std::string_view ext = extension;
+        if (*size == '\0' && *mask == '\0' && !own) own = out.files.size();
         out.files.push_back({name, file.string(), ext == ".gif" || ext == ".bmp"});
-        const bool own = *size == '\0' && *mask == '\0';
-        if (own && out.image.empty()) {
-          out.image = name;
-          if (!image_size(out.files.back(), out.width, out.height)) {
-            reason = "picture " + quoted(base) + ": " + skinner::message_excerpt(name) +
-                     " is not an image the program can read";
-            return false;
-          }
-        } else if (!own) {
-          others.push_back(name);
-        }
+        names.push_back(liba::utf8_to_utf16(name));
       }
   if (out.files.empty()) {
     reason = "picture " + quoted(base) + " has no file: none of " + skinner::message_excerpt(base) +
@@ -73,12 +67,21 @@ bool find_source_picture(const std::filesystem::path& folder, const std::string&
              (folder.empty() ? std::string(".") : folder.string());
     return false;
   }
-  if (out.image.empty()) {
+  // Whether these files make a picture is the loader's rule, asked at scale 1: a skin
+  // must load there, and a picture usable at scale 1 is usable at every scale.
+  const bool usable = skinner::picture_files_problem(liba::utf8_to_utf16(base), names, 1).empty();
+  if (!usable || !own) {
     std::string list;
-    for (const std::string& name : others) list += (list.empty() ? "" : ", ") + skinner::message_excerpt(name);
+    for (const PictureFile& file : out.files) list += (list.empty() ? "" : ", ") + skinner::message_excerpt(file.name);
     reason = "picture " + quoted(base) + " has no image of its own (" + skinner::message_excerpt(base) +
-             ".gif, .bmp, .png or .jpg); " + list + (others.size() == 1 ? " alone does not" : " alone do not") +
+             ".gif, .bmp, .png or .jpg); " + list + (out.files.size() == 1 ? " alone does not" : " alone do not") +
              " load, as the program needs the picture itself at scale 1";
+    return false;
+  }
+  out.image = out.files[*own].name;
+  if (!image_size(out.files[*own], out.width, out.height)) {
+    reason = "picture " + quoted(base) + ": " + skinner::message_excerpt(out.image) +
+             " is not an image the program can read";
     return false;
   }
   return true;

@@ -6,7 +6,9 @@
 // (N.gif or N.bmp from the archive, else N.png or N.jpg beside it), with N_1 or N_8 as
 // its mask; at scale s it first tries the variant N_x<s> and falls back to N. A skin can
 // always be shown at scale 1, so a picture without an image of its own is refused there,
-// and with it the whole skin: masks and magnified variants alone make no picture.
+// and with it the whole skin: masks and magnified variants alone make no picture. The
+// files found are judged by the loader's own rule (skinner::picture_files_problem), so
+// the compiler refuses exactly the sets the loader would.
 #include <filesystem>
 #include <string>
 #include <vector>

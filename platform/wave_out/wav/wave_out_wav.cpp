@@ -1,25 +1,16 @@
 #include "platform/wave_out/wav/wave_out_wav.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/wave_out/gain.h"
 
 namespace platform {
 
 namespace {
-void put16(std::uint8_t*& p, std::uint32_t v) {
-  *p++ = static_cast<std::uint8_t>(v);
-  *p++ = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t*& p, std::uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p, v >> 16);
-}
-void put_id(std::uint8_t*& p, const char* id) {
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(id[i]);
-}
 constexpr std::uint64_t max_data = std::numeric_limits<std::uint32_t>::max() - 36;
 }  // namespace
 
@@ -51,23 +42,21 @@ bool WaveOutWav::start(const WaveFormat& format, WaveOpenError& error) {
 }
 
 void WaveOutWav::write_header() {
-  std::uint8_t header[44];
-  std::uint8_t* p = header;
-  std::uint32_t data = static_cast<std::uint32_t>(data_bytes_ > max_data ? max_data : data_bytes_);
+  const std::uint32_t data = static_cast<std::uint32_t>(data_bytes_ > max_data ? max_data : data_bytes_);
   const WaveFormat& f = file_format_;
-  put_id(p, "RIFF");
-  put32(p, 36 + data);
-  put_id(p, "WAVE");
-  put_id(p, "fmt ");
-  put32(p, 16);
-  put16(p, 1);
-  put16(p, static_cast<std::uint32_t>(f.channels));
-  put32(p, static_cast<std::uint32_t>(f.rate));
-  put32(p, static_cast<std::uint32_t>(f.avg_bytes_per_sec));
-  put16(p, static_cast<std::uint32_t>(f.block_align));
-  put16(p, static_cast<std::uint32_t>(f.bits));
-  put_id(p, "data");
-  put32(p, data);
+  std::uint8_t header[44];
+  std::memcpy(header, "RIFF", 4);
+  store_le32(header + 4, 36 + data);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  store_le32(header + 16, 16);
+  store_le16(header + 20, 1);
+  store_le16(header + 22, static_cast<std::uint16_t>(f.channels));
+  store_le32(header + 24, static_cast<std::uint32_t>(f.rate));
+  store_le32(header + 28, static_cast<std::uint32_t>(f.avg_bytes_per_sec));
+  store_le16(header + 32, static_cast<std::uint16_t>(f.block_align));
+  store_le16(header + 34, static_cast<std::uint16_t>(f.bits));
+  std::memcpy(header + 36, "data", 4);
+  store_le32(header + 40, data);
   std::fseek(file_, 0, SEEK_SET);
   std::fwrite(header, 1, sizeof header, file_);
   std::fseek(file_, 0, SEEK_END);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/checksum.h"
+
 namespace skinner {
 namespace {
 
@@ -231,9 +233,9 @@ TEST(Inflate, ChecksAdler32) {
   stream.back() ^= 1;
   Bytes out(data.size());
   EXPECT_EQ(inflate_zlib(stream, out).status, InflateStatus::adler_mismatch);
-  EXPECT_EQ(adler32(1, data), ::adler32(1, data.data(), static_cast<uInt>(data.size())));
+  EXPECT_EQ(platform::adler32(data.data(), data.size()), ::adler32(1, data.data(), static_cast<uInt>(data.size())));
   const Bytes big = random_bytes(100000, 6);
-  EXPECT_EQ(adler32(1, big), ::adler32(1, big.data(), static_cast<uInt>(big.size())));
+  EXPECT_EQ(platform::adler32(big.data(), big.size()), ::adler32(1, big.data(), static_cast<uInt>(big.size())));
 }
 
 TEST(Inflate, EveryTruncationIsReported) {

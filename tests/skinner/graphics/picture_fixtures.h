@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "foundation/zip_writer.h"
+#include "platform/bytes/byte_order.h"
 #include "skinner/graphics/bitmap.h"
 
 namespace test::pictures {
 
-inline void put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
+using platform::append_le16;
+using platform::append_le32;
 
 struct ZipEntry {
   std::string name;
@@ -35,20 +30,20 @@ inline std::string make_zip(const std::vector<ZipEntry>& entries) {
 inline std::string make_bmp24(const skinner::Bitmap& b) {
   const std::uint32_t stride = (static_cast<std::uint32_t>(b.width()) * 3 + 3) & ~3u;
   std::string out = "BM";
-  put32(out, 54 + stride * b.height());
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, b.width());
-  put32(out, b.height());
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, stride * b.height());
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
+  append_le32(out, 54 + stride * b.height());
+  append_le32(out, 0);
+  append_le32(out, 54);
+  append_le32(out, 40);
+  append_le32(out, b.width());
+  append_le32(out, b.height());
+  append_le16(out, 1);
+  append_le16(out, 24);
+  append_le32(out, 0);
+  append_le32(out, stride * b.height());
+  append_le32(out, 2835);
+  append_le32(out, 2835);
+  append_le32(out, 0);
+  append_le32(out, 0);
   for (int y = b.height() - 1; y >= 0; --y) {
     std::string row;
     for (int x = 0; x < b.width(); ++x) {
@@ -77,8 +72,8 @@ inline std::string make_gif(const skinner::Bitmap& b) {
   }
   palette.resize(256, 0);
   std::string out = "GIF89a";
-  put16(out, b.width());
-  put16(out, b.height());
+  append_le16(out, b.width());
+  append_le16(out, b.height());
   out += static_cast<char>(0xF7);  // global table of 256 entries
   out += '\0';
   out += '\0';
@@ -88,10 +83,10 @@ inline std::string make_gif(const skinner::Bitmap& b) {
     out += static_cast<char>(p & 0xFF);
   }
   out += ',';
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, b.width());
-  put16(out, b.height());
+  append_le16(out, 0);
+  append_le16(out, 0);
+  append_le16(out, b.width());
+  append_le16(out, b.height());
   out += '\0';
   out += static_cast<char>(8);  // minimum code size
   std::string codes;
@@ -127,17 +122,17 @@ inline std::string make_gif(const skinner::Bitmap& b) {
 inline std::string make_bmp1(int width, int height) {
   const std::uint32_t stride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
   std::string out = "BM";
-  put32(out, 62 + stride * height);
-  put32(out, 0);
-  put32(out, 62);
-  put32(out, 40);
-  put32(out, width);
-  put32(out, height);
-  put16(out, 1);
-  put16(out, 1);
-  for (int i = 0; i < 6; ++i) put32(out, 0);
-  put32(out, 0x00000000);  // palette: black, white
-  put32(out, 0x00FFFFFF);
+  append_le32(out, 62 + stride * height);
+  append_le32(out, 0);
+  append_le32(out, 62);
+  append_le32(out, 40);
+  append_le32(out, width);
+  append_le32(out, height);
+  append_le16(out, 1);
+  append_le16(out, 1);
+  for (int i = 0; i < 6; ++i) append_le32(out, 0);
+  append_le32(out, 0x00000000);  // palette: black, white
+  append_le32(out, 0x00FFFFFF);
   out.append(static_cast<std::size_t>(stride) * height, '\0');
   return out;
 }
@@ -146,14 +141,14 @@ inline std::string make_bmp1(int width, int height) {
 // few bytes of image data: the decoder makes an image of the claimed size from it.
 inline std::string make_gif_beyond_screen(int width, int height) {
   std::string out = "GIF89a";
-  put16(out, 1);
-  put16(out, 1);
+  append_le16(out, 1);
+  append_le16(out, 1);
   out += std::string("\x80\0\0\xFF\0\0\0\0\0", 9);  // global table: red, black
   out += ',';
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, width);
-  put16(out, height);
+  append_le16(out, 0);
+  append_le16(out, 0);
+  append_le16(out, width);
+  append_le16(out, height);
   out += std::string("\0\x02\x02\x44\x01\0;", 7);
   return out;
 }

@@ -30,14 +30,14 @@ void write_sparse(const std::string& path, const std::string& head, std::uintmax
 // An archive whose one stored entry claims `size` bytes, held as a hole.
 void write_sparse_archive(const std::string& path, const std::string& name, std::uint32_t size) {
   std::string header;
-  test::pictures::put32(header, 0x04034B50);
-  test::pictures::put16(header, 10);
-  for (int i = 0; i < 5; ++i) test::pictures::put16(header, 0);  // flags, method, time, date, CRC
-  test::pictures::put16(header, 0);
-  test::pictures::put32(header, size);
-  test::pictures::put32(header, size);
-  test::pictures::put16(header, static_cast<std::uint32_t>(name.size()));
-  test::pictures::put16(header, 0);
+  platform::append_le32(header, 0x04034B50);
+  platform::append_le16(header, 10);
+  for (int i = 0; i < 5; ++i) platform::append_le16(header, 0);  // flags, method, time, date, CRC
+  platform::append_le16(header, 0);
+  platform::append_le32(header, size);
+  platform::append_le32(header, size);
+  platform::append_le16(header, static_cast<std::uint32_t>(name.size()));
+  platform::append_le16(header, 0);
   write_sparse(path, header + name, header.size() + name.size() + size);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "tests/skinner/graphics/png_reference.h"
 
 namespace skinner {
@@ -99,7 +100,7 @@ TEST(PngDecoder, TurnsTransparencyIntoAlpha) {
       // The alpha of pixel (0, 0)'s entry, or the colour of pixel (0, 0), is made clear.
       const auto& row = image.rows[0];
       auto sample = [&](int c) -> png_uint_16 {
-        if (form.depth == 16) return static_cast<png_uint_16>((row[2 * c] << 8) | row[2 * c + 1]);
+        if (form.depth == 16) return platform::load_be16(row.data() + 2 * c);
         if (form.depth == 8) return row[c];
         return static_cast<png_uint_16>(row[0] >> (8 - form.depth));
       };
@@ -152,7 +153,9 @@ TEST(PngDecoder, DecodesScreenSizedImages) {
 
 // A small PNG writer for files libpng would not write: chunks with any content and CRC.
 std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  std::string s;
+  platform::append_be32(s, v);
+  return s;
 }
 
 std::string chunk(const std::string& type, const std::string& data, int crc_change = 0) {

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
+
 namespace test::png {
 
 // An image in PNG's own sample layout: rows packed at the bit depth, 16-bit samples big
@@ -52,8 +54,7 @@ inline void put_sample(std::vector<std::uint8_t>& row, int depth, int channels, 
                        unsigned value) {
   const std::size_t index = std::size_t{x} * channels + c;
   if (depth == 16) {
-    row[2 * index] = static_cast<std::uint8_t>(value >> 8);
-    row[2 * index + 1] = static_cast<std::uint8_t>(value);
+    platform::store_be16(row.data() + 2 * index, static_cast<std::uint16_t>(value));
   } else if (depth == 8) {
     row[index] = static_cast<std::uint8_t>(value);
   } else {

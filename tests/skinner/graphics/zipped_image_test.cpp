@@ -10,8 +10,8 @@
 
 namespace {
 
-using test::pictures::put16;
-using test::pictures::put32;
+using platform::append_le16;
+using platform::append_le32;
 
 struct Bmp {
   std::int32_t width = 2;
@@ -26,22 +26,22 @@ struct Bmp {
 
   std::string bytes() const {
     std::string info;
-    put32(info, info_size);
-    put32(info, static_cast<std::uint32_t>(width));
-    put32(info, static_cast<std::uint32_t>(height));
-    put16(info, 1);
-    put16(info, bits);
-    put32(info, compression);
-    for (int i = 0; i < 5; ++i) put32(info, 0);
+    append_le32(info, info_size);
+    append_le32(info, static_cast<std::uint32_t>(width));
+    append_le32(info, static_cast<std::uint32_t>(height));
+    append_le16(info, 1);
+    append_le16(info, bits);
+    append_le32(info, compression);
+    for (int i = 0; i < 5; ++i) append_le32(info, 0);
     if (info_size > 40 && info_size < 4096) info.resize(info_size, '\0');
     std::string pal;
-    for (std::uint32_t c : palette) put32(pal, c);
+    for (std::uint32_t c : palette) append_le32(pal, c);
     const std::uint32_t at = offset >= 0 ? static_cast<std::uint32_t>(offset)
                                          : static_cast<std::uint32_t>(14 + info.size() + pal.size());
     std::string out = "BM";
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, at);
+    append_le32(out, 0);
+    append_le32(out, 0);
+    append_le32(out, at);
     out += info + pal;
     if (out.size() < at && at < 4096) out.resize(at, '\0');  // pad a gap, never to an absurd offset
     out += pixels;

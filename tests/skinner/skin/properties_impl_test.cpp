@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
 #include "skinner/skin/skin_blob.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
@@ -23,14 +24,8 @@ using skintest::SkinFiles;
 // cut from "main", designed for 240 x 320 on Pocket PC.
 std::string worked_example_blob() {
   std::string b(798, '\0');
-  auto u16 = [&](std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8);
-  };
-  auto u32 = [&](std::size_t at, std::uint32_t v) {
-    u16(at, static_cast<std::uint16_t>(v));
-    u16(at + 2, static_cast<std::uint16_t>(v >> 16));
-  };
+  auto u16 = [&](std::size_t at, std::uint16_t v) { platform::store_le16(b.data() + at, v); };
+  auto u32 = [&](std::size_t at, std::uint32_t v) { platform::store_le32(b.data() + at, v); };
   auto str = [&](std::size_t at, std::u16string_view s) {
     for (char16_t c : s) u16(at, c), at += 2;
   };

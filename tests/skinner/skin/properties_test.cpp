@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/zip_writer.h"
+#include "platform/bytes/byte_order.h"
 #include "skinner/skin/refreshable.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
@@ -173,7 +174,7 @@ TEST_F(PropertiesTest, LogLines) {
     const std::string bytes = test::read_file(log_path);
     std::u16string text;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+      text.push_back(static_cast<char16_t>(platform::load_le16(bytes.data() + i)));
     return liba::utf16_to_utf8(text);
   };
 

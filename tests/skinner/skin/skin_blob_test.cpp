@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/bytes/byte_order.h"
 #include "skinner/skin/skin_blob_reader.h"
 #include "skinner/skin/skin_blob_writer.h"
 #include "tests/skinner/skin/skin_test_support.h"
@@ -20,14 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 SkinBlob view(const Bytes& b) { return SkinBlob(b.data(), static_cast<std::uint32_t>(b.size())); }
 
-void set16(Bytes& b, std::uint32_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void set32(Bytes& b, std::uint32_t at, std::uint32_t v) {
-  set16(b, at, v & 0xFFFF);
-  set16(b, at + 2, v >> 16);
-}
+void set16(Bytes& b, std::uint32_t at, std::uint16_t v) { platform::store_le16(b.data() + at, v); }
+void set32(Bytes& b, std::uint32_t at, std::uint32_t v) { platform::store_le32(b.data() + at, v); }
 
 // A skin with every kind of table, three kinds, two forms (one with three controls on its
 // auto list), one picture and one font.
