@@ -5,6 +5,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
 
 namespace liba {
 
@@ -16,13 +17,6 @@ constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
 ZipFile::ZipFile(std::u16string_view path) : file_(path, os::Read), archive_size_(file_.size()) {}
-
-namespace {
-std::uint32_t u32_at(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-std::uint16_t u16_at(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-}  // namespace
 
 void ZipFile::clear_entry() {
   position_ = 0;
@@ -41,12 +35,12 @@ std::u16string ZipFile::next_entry() {
   if (header + local_header_size > archive_size) return {};
   unsigned char h[local_header_size];
   if (!file_.seek(next_header_) || file_.read(h, local_header_size) != local_header_size) return {};
-  if (u32_at(h) != local_header_signature) return {};
-  const std::uint16_t method = u16_at(h + 8);
-  const std::uint32_t compressed_size = u32_at(h + 18);
-  const std::uint32_t uncompressed_size = u32_at(h + 22);
-  const std::uint16_t name_length = u16_at(h + 26);
-  const std::uint16_t extra_length = u16_at(h + 28);
+  if (platform::load_le32(h) != local_header_signature) return {};
+  const std::uint16_t method = platform::load_le16(h + 8);
+  const std::uint32_t compressed_size = platform::load_le32(h + 18);
+  const std::uint32_t uncompressed_size = platform::load_le32(h + 22);
+  const std::uint16_t name_length = platform::load_le16(h + 26);
+  const std::uint16_t extra_length = platform::load_le16(h + 28);
 
   const std::int64_t name_offset = header + local_header_size;
   const std::int64_t data_offset = name_offset + name_length + extra_length;

@@ -14,6 +14,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/bytes/byte_order.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,10 +25,7 @@ std::string narrow(std::u16string_view s) { return liba::utf16_to_utf8(s); }
 
 std::string utf16(std::u16string_view text, bool big_endian) {
   std::string out;
-  for (char16_t c : text) {
-    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += big_endian ? std::string{hi, lo} : std::string{lo, hi};
-  }
+  for (char16_t c : text) big_endian ? platform::append_be16(out, c) : platform::append_le16(out, c);
   return out;
 }
 

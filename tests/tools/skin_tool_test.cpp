@@ -205,6 +205,7 @@ TEST_F(SkinTool, MalformedSourcesAreRefusedWithFileLineAndReason) {
       {head + form + form + "</skin>", "5: form {FormMain} is defined twice"},
       {head + "<picture name=\"nothing\"/>\n" + form + "</skin>", "4: picture {nothing} has no file"},
       {head + "<picture name=\"../main\"/>\n" + form + "</skin>", "4: picture name {../main} must be a plain file base name"},
+      {head + "<picture name=\"a..b\"/>\n" + form + "</skin>", "4: picture name {a..b} must be a plain file base name"},
       {head + "<picture name=\"main\"/>\n" + form + "</skin>", "4: picture {main} is declared twice"},
       {"<skin app=\"" + std::string(32, 'a') + "\">\n" + form + "</skin>", "1: the application id is longer than 31"},
       {"<skin devices=\"PX\">\n" + form + "</skin>", "1: devices may hold only the letters P and S"},

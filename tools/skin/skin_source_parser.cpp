@@ -18,6 +18,7 @@
 #include "foundation/text.h"
 #include "platform/font/font_face.h"
 #include "skinner/graphics/font_rep.h"
+#include "skinner/graphics/picture_files.h"
 #include "skinner/skin/skin_blob.h"
 #include "skinner/skin/skin_blob_writer.h"
 
@@ -140,9 +141,11 @@ class Parser {
   bool declare_picture(pugi::xml_node n, skinner::SkinModel& m, std::vector<PictureFile>& files) {
     std::u16string picture;
     if (!allow(n, {"name"}) || !required(n, "name", picture)) return false;
-    // The name becomes part of file names: it must not lead out of the source folder.
-    if (picture.find_first_of(u"/\\") != std::u16string::npos || picture == u"." || picture == u"..")
-      return fail(line(n), "picture name {" + shown(picture) + "} must be a plain file base name");
+    // The name becomes part of file names: the loader's own rule keeps it inside the skin's
+    // folder, so a name it would refuse is refused here.
+    if (const std::u16string problem = skinner::picture_name_problem(picture); !problem.empty())
+      return fail(line(n), "picture name {" + shown(picture) + "} must be a plain file base name (" +
+                               liba::utf16_to_utf8(problem) + ")");
     if (!picture_index_.emplace(picture, static_cast<std::uint32_t>(m.pictures.size())).second)
       return fail(line(n), "picture {" + shown(picture) + "} is declared twice");
     m.pictures.push_back(picture);

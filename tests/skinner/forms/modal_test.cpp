@@ -3,6 +3,7 @@
 // the event loop, message boxes, the wait cursor and the log lines of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -251,10 +252,7 @@ TEST_F(ScreenTest, ARunWritesItsLogLines) {
   liba::log();
   const std::string bytes = test::read_file(path);
   std::filesystem::remove(path);
-  std::u16string wide;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-    wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-  const std::string text = liba::utf16_to_utf8(wide);
+  const std::string text = liba::utf16_to_utf8(liba::from_utf16le_bytes(std::string_view(bytes).substr(std::min<std::size_t>(2, bytes.size()))));
   EXPECT_TRUE(std::regex_search(text, std::regex("\n[0-9]+\\.[0-9]{6} Form::do_modal: 1\n[0-9]+\\.[0-9]{6} Form::do_modal: 2\n"
                                                  "[0-9]+\\.[0-9]{6} Form::do_modal: 3\n")))
       << text;
