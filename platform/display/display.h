@@ -8,6 +8,7 @@
 // a post or a timer is due. Points are screen pixels packed into lparam (pack_point).
 //
 // Threads: everything on the GUI thread, except wake(), which any thread may call.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,14 @@ class Display : public InputSource {
   virtual void show_input_panel(bool show) = 0;
   // A message with an OK button. May block until it is dismissed.
   virtual void message_box(std::string_view caption_utf8, std::string_view text_utf8) = 0;
+
+  // The system clipboard's text as the system holds it (UTF-8 by convention, not
+  // checked), cut to at most max_bytes bytes without splitting a sequence; empty when it
+  // holds no text. A display without a clipboard has none.
+  virtual std::string clipboard_text(std::size_t max_bytes) const { return {}; }
+  // Puts the text on the system clipboard; false when the system refused it (a text
+  // with a NUL byte ends there).
+  virtual bool set_clipboard_text(std::string_view utf8) { return false; }
 
   // True while Shift, Control or Alt (key::shift, key::control, key::alt) is held.
   virtual bool modifier_down(int key_code) const = 0;

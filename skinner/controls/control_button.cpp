@@ -1,5 +1,7 @@
 #include "skinner/controls/control_button.h"
 
+#include "skinner/controls/container.h"
+#include "skinner/controls/form_services.h"
 #include "skinner/skin/properties.h"
 
 namespace skinner {
@@ -15,7 +17,9 @@ void ControlButton::refresh_skin() {
 }
 
 void ControlButton::rebuild_variant() {
-  set_variant(make_button_impl(*this, action(), properties().impl().device()));
+  std::unique_ptr<ControlButtonImpl> variant = parent().services().button_variant(*this, action(), false);
+  if (!variant) variant = make_button_impl(*this, action(), properties().impl().device());
+  set_variant(std::move(variant));
   set_want_focus(want_focus_flag());
 }
 

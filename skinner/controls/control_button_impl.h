@@ -3,10 +3,12 @@
 // hit, whether it may take the focus, and what the device does on text changes and
 // clicks (a window title, a soft-key entry, the title bar's OK).
 //
-// Only the plain variants exist so far; they do nothing in any operation. The roles that
-// become native elements (caption, close, OK, Cancel, Yes, and the soft-key menu entries)
-// get the plain variant closest to them until the menus come: drawn and focusable where
-// the device draws the skin button, hidden where it would become a menu entry.
+// The plain variants live here and do nothing in any operation. The variants that act on
+// the form's window or are menu entries live with the menus (skinner/menus/
+// button_variants.h); a button asks its form for its variant (FormServices::
+// button_variant) and takes the plain one closest to it when there is no form: drawn and
+// focusable where the device draws the skin button, hidden where it would be a menu
+// entry.
 //
 // Threads: main thread only.
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "skinner/controls/control_check_box.h"
 
+#include "skinner/controls/container.h"
+#include "skinner/controls/form_services.h"
 #include "skinner/skin/properties.h"
 
 namespace skinner {
@@ -51,7 +53,9 @@ void ControlCheckBox::read_check_box_skin_values() {
 }
 
 void ControlCheckBox::rebuild_variant() {
-  set_variant(make_check_box_impl(*this, action(), properties().impl().device()));
+  std::unique_ptr<ControlButtonImpl> variant = parent().services().button_variant(*this, action(), true);
+  if (!variant) variant = make_check_box_impl(*this, action(), properties().impl().device());
+  set_variant(std::move(variant));
 }
 
 }  // namespace skinner

@@ -4,19 +4,24 @@
 //
 // Threads: main thread only.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "skinner/graphics/cursor.h"
 #include "skinner/graphics/font.h"
 #include "skinner/controls/alignment.h"
+#include "skinner/controls/control_button_impl.h"
 #include "skinner/controls/key.h"
 #include "skinner/controls/menu_entry.h"
 #include "skinner/graphics/point.h"
 
 namespace skinner {
 
+class ControlButtonBase;
 class Form;
+class MenuHost;
 
 class FormServices {
  public:
@@ -40,6 +45,11 @@ class FormServices {
   // The font of the controls that have none of their own; null when no form is behind
   // the services (those controls then draw no text).
   virtual const Font* default_font() const { return nullptr; }
+  // The system clipboard's text (a form reads its first megabyte), invalid UTF-8 turned
+  // into U+FFFD; empty when it holds no text, or without a form behind the services.
+  virtual std::u16string clipboard_text() { return {}; }
+  // Puts the text on the system clipboard; nothing without a form behind the services.
+  virtual void set_clipboard_text(std::u16string_view text) {}
   // Shows a menu of `entries` at `point` (form coordinates), placed by the alignments
   // (left: the menu starts at the point, right: it ends there; top, vcenter, bottom
   // likewise), and returns when the user has chosen an entry or dismissed the menu. The
@@ -49,6 +59,16 @@ class FormServices {
   virtual MenuEntry context_menu(const std::vector<MenuEntry>& entries, Point point,
                                  HAlignment horizontal = HAlignment::left, VAlignment vertical = VAlignment::top) {
     return {};
+  }
+  // The form's side of its menus (its menu items, title, bars and popups); null without
+  // a form behind the services, and then menu controls stay out of any menu.
+  virtual MenuHost* menu_host() { return nullptr; }
+  // The device's variant of a button for its action (`check_box`: the button is a
+  // ControlCheckBox). Null: the plain variants (make_button_impl, make_check_box_impl),
+  // which is all there is without a form behind the services.
+  virtual std::unique_ptr<ControlButtonImpl> button_variant(ControlButtonBase& button, ButtonAction action,
+                                                            bool check_box) {
+    return nullptr;
   }
 };
 

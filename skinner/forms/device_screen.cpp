@@ -6,6 +6,7 @@
 #include "foundation/registry.h"
 #include "foundation/text.h"
 #include "skinner/forms/form_window.h"
+#include "skinner/forms/screen_overlay.h"
 
 namespace skinner {
 namespace {
@@ -49,6 +50,9 @@ DeviceScreen::DeviceScreen(platform::EventLoop& loop, std::unique_ptr<platform::
       shell_(device, size_),
       pixels_(size_.x, size_.y, desktop_colour) {
   if (!power_) power_ = platform::make_display_power_window(*display_);
+  std::uint32_t version = 0;
+  if (os::read_registry_dword(os::program_registry_key, u"OS_Version", version) && version > 0 && version < 1000)
+    os_version_ = static_cast<int>(version);
   target_ = loop.add_target(this);
   display_->set_input_target(target_);
   loop.set_input_source(display_.get());
@@ -227,11 +231,15 @@ void DeviceScreen::compose(const PixelRect& wanted) {
   if (active_) {
     state.caption = active_->title();
     state.ok_button = active_->ok_button();
-    state.soft_keys[0] = active_->soft_key(0);
-    state.soft_keys[1] = active_->soft_key(1);
+    state.bar = active_->menu_bar();
   }
   state.button_pressed = shell_button_pressed_;
+  state.bar_pressed = shell_soft_key_pressed_;
   shell_.draw(pixels_, area, state);
+  if (overlay_) {
+    const PixelRect over = area.intersect(overlay_->bounds());
+    if (!over.empty()) overlay_->draw(pixels_, over);
+  }
   display_->present(pixels_.pixels().data(), pixels_.width(),
                     platform::ScreenRect{area.left, area.top, area.width(), area.height()});
 }
@@ -264,7 +272,9 @@ bool DeviceScreen::shell_pointer(const platform::Message& message, Point point) 
     } else {
       const int key = shell_soft_key_pressed_;
       shell_soft_key_pressed_ = -1;
-      if (active_ && shell_.soft_key_at(point) == key) active_->post(platform::msg::soft_key, static_cast<std::uintptr_t>(key));
+      compose(shell_.bottom_bar());
+      if (active_ && shell_.bar_button_at(point, active_->menu_bar()) == key)
+        active_->post(platform::msg::soft_key, static_cast<std::uintptr_t>(key));
     }
     return true;
   }
@@ -275,8 +285,9 @@ bool DeviceScreen::shell_pointer(const platform::Message& message, Point point) 
     if (inside(shell_.button(), point)) {
       shell_button_pressed_ = true;
       compose(shell_.button());
-    } else {
-      shell_soft_key_pressed_ = shell_.soft_key_at(point);
+    } else if (active_) {
+      shell_soft_key_pressed_ = shell_.bar_button_at(point, active_->menu_bar());
+      if (shell_soft_key_pressed_ >= 0) compose(shell_.bottom_bar());
     }
   }
   return true;
@@ -298,8 +309,49 @@ void DeviceScreen::route_pointer(const platform::Message& message) {
   target->send(message.id, message.wparam, platform::pack_point(local.x, local.y));
 }
 
+PixelRect DeviceScreen::bar_button(int index) const {
+  if (!active_ || index < 0) return {};
+  const std::vector<PixelRect> rects = shell_.bar_buttons(active_->menu_bar());
+  return static_cast<std::size_t>(index) < rects.size() ? rects[static_cast<std::size_t>(index)] : PixelRect{};
+}
+
+void DeviceScreen::set_overlay(ScreenOverlay* overlay) {
+  if (overlay == overlay_) return;
+  PixelRect area = overlay_ ? overlay_->bounds() : PixelRect{};
+  overlay_ = overlay;
+  if (overlay_) {
+    area = unite(area, overlay_->bounds());
+    // A press on the bars in progress belongs to nobody now.
+    shell_button_pressed_ = false;
+    shell_soft_key_pressed_ = -1;
+    area = unite(area, shell_.top_bar());
+    area = unite(area, shell_.bottom_bar());
+  }
+  compose(area);
+}
+
+bool DeviceScreen::to_overlay(const platform::Message& message) {
+  if (!overlay_) return false;
+  switch (message.id) {
+    case platform::msg::pointer_move:
+    case platform::msg::pointer_down:
+    case platform::msg::pointer_up:
+    case platform::msg::double_tap:
+    case platform::msg::hold:
+    case platform::msg::wheel:
+    case platform::msg::key_down:
+    case platform::msg::key_up:
+    case platform::msg::character:
+      overlay_->on_input(message);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void DeviceScreen::handle_message(const platform::Message& message) {
   using namespace platform;
+  if (to_overlay(message)) return;
   switch (message.id) {
     case msg::paint:
       update();

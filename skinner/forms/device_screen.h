@@ -16,6 +16,11 @@
 // message, and when it arrives every window with an update region paints and the changed
 // area is composed and presented once.
 //
+// The bottom bar shows the active window's menu bar (menu_bar.h); a tap on one of its
+// buttons posts msg::soft_key with the button's index to the active window (0 and 1 for
+// the soft keys, the position for a toolbar button). An overlay (an open popup menu) is
+// drawn over everything and takes all the input while it is shown.
+//
 // Threads: main thread only.
 #include <memory>
 #include <string>
@@ -33,6 +38,7 @@
 namespace skinner {
 
 class FormWindow;
+class ScreenOverlay;
 
 class DeviceScreen final : platform::MessageHandler {
  public:
@@ -56,6 +62,10 @@ class DeviceScreen final : platform::MessageHandler {
   platform::Display& display() const { return *display_; }
   platform::DisplayPower& power() const { return *power_; }
   DeviceKind device() const { return device_; }
+  // The system's major version: the registry value "OS_Version" (TUNEWELL_OS_VERSION),
+  // read when the screen is made; 5 when it is missing or not above 0. A Pocket PC of
+  // version 4 or earlier shows its menus as a toolbar.
+  int os_version() const { return os_version_; }
   Point size() const { return size_; }
   WorkArea work_area() const { return skinner::work_area(device_, size_); }
   const DeviceShell& shell() const { return shell_; }
@@ -78,6 +88,15 @@ class DeviceScreen final : platform::MessageHandler {
   void set_cursor(Cursor cursor);
   Cursor cursor() const { return cursor_; }
 
+  // The rectangle of a button of the active window's bottom bar; empty for none.
+  PixelRect bar_button(int index) const;
+
+  // Shows the overlay over everything (null removes it); one at a time.
+  void set_overlay(ScreenOverlay* overlay);
+  ScreenOverlay* overlay() const { return overlay_; }
+  // Composes the area again (the overlay changed there).
+  void overlay_changed(const PixelRect& area) { compose(area); }
+
   // Paints every window that has something to update and presents the result. Runs by
   // itself after invalidations; tools and tests may call it.
   void update();
@@ -95,6 +114,8 @@ class DeviceScreen final : platform::MessageHandler {
  private:
   void handle_message(const platform::Message& message) override;
   void route_pointer(const platform::Message& message);
+  // Input for an overlay goes there; true when it did.
+  bool to_overlay(const platform::Message& message);
   bool shell_pointer(const platform::Message& message, Point point);
   FormWindow* window_at(Point point) const;
   // Lifts the window and those it owns to the top; returns the screen area that may
@@ -120,6 +141,8 @@ class DeviceScreen final : platform::MessageHandler {
   bool activation_again_ = false;
   bool shell_button_pressed_ = false;
   int shell_soft_key_pressed_ = -1;
+  ScreenOverlay* overlay_ = nullptr;
+  int os_version_ = 5;
 };
 
 }  // namespace skinner

@@ -121,7 +121,7 @@ void Form::read_own_values() {
   start_position_y_ = p.get_form_int(name(), u"StartPositionY", start_position_);
   place();
   impl_->invalidate_all();
-  if (MenuManagerImpl* menus = impl_->menu_manager()) menus->request_rebuild();
+  impl_->menu_host()->menus().request_rebuild();
 }
 
 void Form::place() {
@@ -172,13 +172,13 @@ bool Form::on_key_down(Key key) {
 void Form::register_menu_main(Control& control) {
   if (menu_main_) liba::fatal_error(u"Form::register_menu_main", u"Menu main is already exists");
   menu_main_ = &control;
-  if (MenuManagerImpl* menus = impl_->menu_manager()) menus->request_rebuild();
+  impl_->menu_host()->menus().request_rebuild();
 }
 
 void Form::unregister_menu_main(Control& control) {
   if (menu_main_ != &control) liba::fatal_error(u"Form::unregister_menu_main", u"Menus do not match");
   menu_main_ = nullptr;
-  if (MenuManagerImpl* menus = impl_->menu_manager()) menus->request_rebuild();
+  impl_->menu_host()->menus().request_rebuild();
 }
 
 void Form::bring_to_front() {

@@ -10,6 +10,11 @@
 #include "skinner/graphics/canvas_impl.h"
 #include "skinner/forms/device_screen.h"
 #include "skinner/forms/form.h"
+#include "skinner/forms/menu_overlay.h"
+#include "skinner/menus/button_variants.h"
+#include "skinner/menus/control_menu_main.h"
+#include "skinner/menus/menu_look.h"
+#include "skinner/menus/popup_menu.h"
 
 namespace skinner {
 namespace {
@@ -58,16 +63,17 @@ bool FormImpl::is_smartphone(const DeviceScreen& screen) {
   return screen.device() == DeviceKind::smartphone;
 }
 
-// Every Pocket PC this program runs as counts as version 5 or later; so does a Smartphone.
-bool FormImpl::is_pocket_pc_5(const DeviceScreen&) { return true; }
+bool FormImpl::is_pocket_pc_5(const DeviceScreen& screen) {
+  return screen.device() == DeviceKind::smartphone || screen.os_version() > 4;
+}
 
 FormImpl::FormImpl(Form& form, Form* parent, DeviceScreen& screen)
     : form_(&form),
       parent_(parent),
-      window_(screen, parent ? &parent->impl().window() : nullptr, u"Loading...") {
+      window_(screen, parent ? &parent->impl().window() : nullptr, u"Loading..."),
+      menu_host_(form, window_) {
   flicker_ = read_flicker();
   is_smartphone(screen);
-  if (const MenuManagerFactory& factory = menu_manager_factory()) menu_manager_ = factory(form);
   attach(window_);
 }
 
@@ -122,11 +128,38 @@ void FormImpl::message_box(std::u16string_view text, std::u16string_view caption
 
 const Font* FormImpl::default_font() const { return &form_->default_font(); }
 
+MenuManagerImpl* FormImpl::menu_manager() const {
+  auto* main = dynamic_cast<ControlMenuMain*>(form_->menu_main());
+  return main ? main->impl() : nullptr;
+}
+
+std::unique_ptr<ControlButtonImpl> FormImpl::button_variant(ControlButtonBase& button, ButtonAction action,
+                                                            bool check_box) {
+  return make_device_button_impl(button, action, check_box, menu_host_);
+}
+
+MenuEntry FormImpl::context_menu(const std::vector<MenuEntry>& entries, Point point, HAlignment horizontal,
+                                 VAlignment vertical) {
+  const PixelRect area = menu_host_.popup_area(false);
+  const MenuLook look = MenuLook::from_skin(form_->properties(), form_->default_font(), {area.width(), area.height()});
+  PopupMenu popup(look, entries, point + window_.position(), horizontal, vertical, area);
+  MenuOverlay(screen(), window_, popup).run();
+  return popup.chosen() ? *popup.chosen() : MenuEntry{};
+}
+
+std::u16string FormImpl::clipboard_text() {
+  return liba::utf8_to_utf16(screen().display().clipboard_text(clipboard_byte_limit));
+}
+
+void FormImpl::set_clipboard_text(std::u16string_view text) {
+  screen().display().set_clipboard_text(liba::utf16_to_utf8(text));
+}
+
 std::intptr_t FormImpl::on_message(const platform::Message& message, bool& pass_on) {
   bool handled = false;
   const std::intptr_t result = handle(message, handled);
   if (handled) pass_on = false;
-  if (menu_manager_ && form_->menu_main()) menu_manager_->rebuild_if_needed(*form_);
+  if (MenuManagerImpl* menus = menu_manager()) menus->rebuild_if_needed();
   return result;
 }
 
@@ -171,6 +204,10 @@ std::intptr_t FormImpl::handle(const platform::Message& message, bool& handled) 
       end_requested_ = true;
       handled = true;
       return 0;
+    case form_msg::menus_changed:  // the rebuild after every message does the work
+      menu_host_.menus_notice_arrived();
+      handled = true;
+      return 0;
     case msg::setting_change:
       if (message.wparam == setting_screen) {
         form_->on_action(u"#ScreenResolution#");
@@ -181,17 +218,22 @@ std::intptr_t FormImpl::handle(const platform::Message& message, bool& handled) 
       on_key_down(static_cast<int>(message.wparam), static_cast<char32_t>(message.lparam));
       return 0;
     case msg::key_up:
-      if (message.wparam != key::none && message.wparam < key::soft_left)
-        form_->on_key_up(static_cast<Key>(message.wparam));
+      if (message.wparam != key::none && message.wparam < key::soft_left) {
+        const Key key = static_cast<Key>(message.wparam);
+        if (MenuManagerImpl* menus = menu_manager(); menus && menus->on_key_up(key)) return 0;
+        form_->on_key_up(key);
+      }
       return 0;
     case msg::character:
       on_character(static_cast<char32_t>(message.wparam));
       return 0;
     case msg::command:
-      if (menu_manager_) menu_manager_->on_command(*form_, static_cast<std::uint32_t>(message.wparam));
+      // Buttons that watch the window's commands first (the top bar's OK), then the menu.
+      if (menu_host_.offer_command(static_cast<std::uint32_t>(message.wparam))) return 0;
+      if (MenuManagerImpl* menus = menu_manager()) menus->on_command(static_cast<std::uint32_t>(message.wparam));
       return 0;
     case msg::soft_key:
-      if (menu_manager_) menu_manager_->on_soft_key(*form_, static_cast<int>(message.wparam));
+      if (MenuManagerImpl* menus = menu_manager()) menus->on_soft_key(static_cast<int>(message.wparam));
       return 0;
     case msg::timer:
       if (message.wparam == gesture_timer) {
@@ -263,7 +305,7 @@ void FormImpl::on_activate(bool active) {
   }
   form_->set_active(true);
   form_->place();
-  if (menu_manager_) menu_manager_->set_visible(window_.is_visible());
+  if (MenuManagerImpl* menus = menu_manager()) menus->set_visible(window_.is_visible());
 }
 
 void FormImpl::on_close() {
@@ -282,9 +324,12 @@ bool FormImpl::text_input(char32_t character) { return form_->on_text(text_of(ch
 
 void FormImpl::on_key_down(int code, char32_t character) {
   if (code == platform::key::soft_left || code == platform::key::soft_right) {
-    if (menu_manager_) menu_manager_->on_soft_key(*form_, code - platform::key::soft_left);
+    if (MenuManagerImpl* menus = menu_manager()) menus->on_soft_key_pressed(code - platform::key::soft_left);
     return;
   }
+  // The menu bar takes some keys before the form (the Smartphone's Back).
+  if (code != platform::key::none)
+    if (MenuManagerImpl* menus = menu_manager(); menus && menus->on_key_down(static_cast<Key>(code))) return;
   if (is_smartphone(screen())) {
     if (code != platform::key::none) form_->on_key_down(static_cast<Key>(code));
     if (character > 31) text_input(character);

@@ -17,6 +17,7 @@
 #include "skinner/graphics/bitmap.h"
 #include "skinner/forms/control_subclass.h"
 #include "skinner/controls/form_services.h"
+#include "skinner/forms/form_menu_host.h"
 #include "skinner/forms/form_window.h"
 #include "skinner/menus/menu_manager_impl.h"
 
@@ -37,8 +38,8 @@ class FormImpl final : public ControlSubclass, public FormServices {
   static constexpr std::uint32_t hold_ms = 500;
   static constexpr int hold_slop = 3;
 
-  // Reads "Flicker", chooses the menu manager and makes the window ("Loading...",
-  // visible; owned by the parent's window when there is a parent).
+  // Reads "Flicker" and makes the window ("Loading...", visible; owned by the parent's
+  // window when there is a parent).
   FormImpl(Form& form, Form* parent, DeviceScreen& screen);
   ~FormImpl() override;
 
@@ -52,6 +53,17 @@ class FormImpl final : public ControlSubclass, public FormServices {
   void message_box(std::u16string_view text, std::u16string_view caption) override;
   Form& form() override { return *form_; }
   const Font* default_font() const override;
+  // The menu at the point is a popup over the screen, run until it closes.
+  MenuEntry context_menu(const std::vector<MenuEntry>& entries, Point point, HAlignment horizontal,
+                         VAlignment vertical) override;
+  MenuHost* menu_host() override { return &menu_host_; }
+  // The device's variants (skinner/menus/button_variants.h).
+  std::unique_ptr<ControlButtonImpl> button_variant(ControlButtonBase& button, ButtonAction action,
+                                                    bool check_box) override;
+  // The display's clipboard, read up to clipboard_byte_limit bytes.
+  std::u16string clipboard_text() override;
+  void set_clipboard_text(std::u16string_view text) override;
+  static constexpr std::size_t clipboard_byte_limit = std::size_t{1} << 20;
 
   // Makes the whole form dirty and drops the back buffer.
   void invalidate_all();
@@ -64,14 +76,17 @@ class FormImpl final : public ControlSubclass, public FormServices {
   bool flicker() const { return flicker_; }
   PixelRect dirty() const { return dirty_; }
   const Bitmap* back_buffer() const { return back_buffer_ ? &*back_buffer_ : nullptr; }
-  MenuManagerImpl* menu_manager() const { return menu_manager_.get(); }
+  // The implementation of the registered ControlMenuMain; null without one.
+  MenuManagerImpl* menu_manager() const;
   bool channel_pressed(int channel) const { return pressed_[channel]; }
 
   // The modal loop's end: set by msg::end_modal, cleared when a loop starts.
   bool end_requested() const { return end_requested_; }
   void clear_end_request() { end_requested_ = false; }
 
-  // The program's device tests, decided once per run.
+  // The program's device tests, decided by the screen (once per run: the program has
+  // one screen). Version 5 or later: a Smartphone, or a Pocket PC whose version (the
+  // screen's os_version) is above 4.
   static bool is_smartphone(const DeviceScreen& screen);
   static bool is_pocket_pc_5(const DeviceScreen& screen);
 
@@ -96,7 +111,7 @@ class FormImpl final : public ControlSubclass, public FormServices {
   Form* form_;
   Form* parent_;
   FormWindow window_;
-  std::unique_ptr<MenuManagerImpl> menu_manager_;
+  FormMenuHost menu_host_;
   std::array<bool, 3> pressed_{};
   std::array<bool, 3> double_tap_{};
   Point last_pointer_{-1, -1};

@@ -107,10 +107,9 @@ void FormWindow::set_ok_button(bool shown) {
   screen_->shell_changed(*this);
 }
 
-void FormWindow::set_soft_keys(std::u16string_view left, std::u16string_view right) {
-  if (left == soft_keys_[0] && right == soft_keys_[1]) return;
-  soft_keys_[0] = std::u16string(left);
-  soft_keys_[1] = std::u16string(right);
+void FormWindow::set_menu_bar(const MenuBar& bar) {
+  if (bar == menu_bar_) return;
+  menu_bar_ = bar;
   screen_->shell_changed(*this);
 }
 

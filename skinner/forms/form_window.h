@@ -16,6 +16,7 @@
 #include "platform/event_loop/event_loop.h"
 #include "skinner/graphics/bitmap.h"
 #include "skinner/graphics/point.h"
+#include "skinner/menus/menu_bar.h"
 
 namespace skinner {
 
@@ -61,9 +62,9 @@ class FormWindow final : platform::MessageHandler {
   // The top bar shows an OK button for this window instead of the close button.
   bool ok_button() const { return ok_button_; }
   void set_ok_button(bool shown);
-  // The texts of the two soft keys in the bottom bar while this window is active.
-  const std::u16string& soft_key(int index) const { return soft_keys_[index & 1]; }
-  void set_soft_keys(std::u16string_view left, std::u16string_view right);
+  // What the bottom bar shows while this window is active: its soft keys or toolbar.
+  const MenuBar& menu_bar() const { return menu_bar_; }
+  void set_menu_bar(const MenuBar& bar);
 
   // Adds a rectangle (client coordinates) to the update region and asks the screen for a
   // paint.
@@ -91,7 +92,7 @@ class FormWindow final : platform::MessageHandler {
   bool enabled_ = true;
   bool ok_button_ = false;
   std::u16string title_;
-  std::u16string soft_keys_[2];
+  MenuBar menu_bar_;
   PixelRect update_{};
   const Bitmap* surface_ = nullptr;
 };

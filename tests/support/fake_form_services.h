@@ -63,6 +63,18 @@ class FakeFormServices : public skinner::FormServices {
     std::abort();
   }
 
+  std::u16string clipboard_text() override { return clipboard; }
+  void set_clipboard_text(std::u16string_view text) override { clipboard = text; }
+  // Records the menu and answers the entry whose id is menu_choice (even a grayed one,
+  // which a real menu never gives), or nothing chosen.
+  skinner::MenuEntry context_menu(const std::vector<skinner::MenuEntry>& entries, skinner::Point point,
+                                  skinner::HAlignment horizontal, skinner::VAlignment vertical) override {
+    menus.push_back({entries, point});
+    for (const skinner::MenuEntry& entry : entries)
+      if (entry.id == menu_choice) return entry;
+    return {};
+  }
+
   // Modifier keys held from now on (Shift, Control, Alt).
   void hold(skinner::Key key) { held.insert(key); }
   void release(skinner::Key key) { held.erase(key); }
@@ -85,6 +97,13 @@ class FakeFormServices : public skinner::FormServices {
   int cursor_changes = 0;
   bool input_panel = false;
   std::vector<Message> messages;
+  struct Menu {
+    std::vector<skinner::MenuEntry> entries;
+    skinner::Point point;
+  };
+  std::vector<Menu> menus;     // context menus shown, in order
+  std::u16string menu_choice;  // the id context_menu answers
+  std::u16string clipboard;    // the system clipboard
 };
 
 }  // namespace test

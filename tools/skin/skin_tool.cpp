@@ -19,7 +19,8 @@ namespace {
 constexpr const char* usage =
     "usage: tunewell-skin compile SOURCE.xml OUT.skin\n"
     "       tunewell-skin dump FILE.skin\n"
-    "       tunewell-skin render FILE.skin FORM --screen WxH [--device pocketpc|smartphone] --png OUT.png\n";
+    "       tunewell-skin render FILE.skin FORM --screen WxH [--device pocketpc|smartphone] [--menu left|right]\n"
+    "                            --png OUT.png\n";
 
 bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/display/png_writer.h"
+#include "platform/display/utf8_prefix.h"
 
 namespace platform {
 
@@ -24,6 +25,16 @@ void DisplayHeadless::present(const std::uint32_t* pixels, int stride, ScreenRec
 
 void DisplayHeadless::message_box(std::string_view caption_utf8, std::string_view text_utf8) {
   boxes_.push_back(Box{std::string(caption_utf8), std::string(text_utf8)});
+}
+
+std::string DisplayHeadless::clipboard_text(std::size_t max_bytes) const {
+  return std::string(utf8_prefix(clipboard_, max_bytes));
+}
+
+bool DisplayHeadless::set_clipboard_text(std::string_view utf8) {
+  // As a C string reaches the system's clipboard.
+  clipboard_ = std::string(utf8.substr(0, utf8.find('\0')));
+  return true;
 }
 
 bool DisplayHeadless::modifier_down(int key_code) const {

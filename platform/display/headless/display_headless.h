@@ -35,6 +35,9 @@ class DisplayHeadless final : public Display {
   void capture_pointer(bool capture) override { captured_ = capture; }
   void show_input_panel(bool show) override { input_panel_ = show; }
   void message_box(std::string_view caption_utf8, std::string_view text_utf8) override;
+  // An in-memory clipboard, empty at first.
+  std::string clipboard_text(std::size_t max_bytes) const override;
+  bool set_clipboard_text(std::string_view utf8) override;
   bool modifier_down(int key_code) const override;
   bool has_focus() const override { return focus_; }
   void set_blanked(bool blanked) override;
@@ -100,6 +103,7 @@ class DisplayHeadless final : public Display {
   bool blanked_ = false;
   bool modifiers_[4] = {};
   std::vector<Box> boxes_;
+  std::string clipboard_;
 
   mutable std::mutex mutex_;
   std::condition_variable arrived_;

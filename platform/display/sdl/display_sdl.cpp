@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/display/utf8_prefix.h"
+
 namespace platform {
 namespace {
 
@@ -64,6 +66,18 @@ void for_each_code_point(const char* text, Sink sink) {
       ++s;
     }
     sink(ok ? c : U'\uFFFD');
+  }
+}
+
+Uint16 modifier_bit(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    default: return 0;
   }
 }
 
@@ -153,6 +167,19 @@ class DisplaySdlImpl final : public DisplaySdl {
     }
   }
 
+  std::string clipboard_text(std::size_t max_bytes) const override {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    if (!text) return {};
+    std::string result(utf8_prefix(text, max_bytes));
+    SDL_free(text);
+    return result;
+  }
+
+  bool set_clipboard_text(std::string_view utf8) override {
+    return SDL_SetClipboardText(std::string(utf8).c_str()) == 0;
+  }
+
   bool modifier_down(int key_code) const override {
     const SDL_Keymod mod = SDL_GetModState();
     switch (key_code) {
@@ -215,12 +242,19 @@ class DisplaySdlImpl final : public DisplaySdl {
   bool push_key(std::string_view key_name, bool down) override {
     const SDL_Keycode sym = SDL_GetKeyFromName(std::string(key_name).c_str());
     if (sym == SDLK_UNKNOWN) return false;
+    // SDL keeps the modifier state from the keys it reads itself; a pushed modifier key
+    // must count as held too.
+    if (const Uint16 bit = modifier_bit(sym)) {
+      const Uint16 state = static_cast<Uint16>(SDL_GetModState());
+      SDL_SetModState(static_cast<SDL_Keymod>(down ? (state | bit) : (state & ~bit)));
+    }
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = SDL_GetWindowID(window_);
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = sym;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
     return SDL_PushEvent(&event) == 1;
   }
 

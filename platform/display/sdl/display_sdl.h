@@ -26,7 +26,9 @@ class DisplaySdl : public Display {
   virtual std::uint64_t x11_window() const = 0;
 
   // Events as SDL would queue them. Key names are SDL's ("Down", "Return", "A", "F1");
-  // buttons 1 left, 3 right; `clicks` 2 for the second press of a double click.
+  // buttons 1 left, 3 right; `clicks` 2 for the second press of a double click. A
+  // modifier key (Shift, Ctrl, Alt) counts as held from its down to its up, as a real
+  // one does.
   virtual bool push_key(std::string_view key_name, bool down) = 0;
   virtual void push_text(std::string_view utf8) = 0;
   virtual void push_mouse_button(int x, int y, int button, bool down, int clicks = 1) = 0;

@@ -1,8 +1,10 @@
-// Golden screenshots of the controls' test skin as `tunewell-skin render` paints it:
-// exact pixels, on this system's fonts. TUNEWELL_UPDATE_GOLDEN=1 rewrites the files
-// instead of comparing (look at them before committing).
+// Golden screenshots of the controls' test skin as `tunewell-skin render` paints it, with
+// the soft keys in the bottom bar and, opened, the menus of a soft key: exact pixels, on
+// this system's fonts. TUNEWELL_UPDATE_GOLDEN=1 rewrites the files instead of comparing
+// (look at them before committing).
 //
-// Also the render command's refusals: usage, a malformed skin, a form that does not suit.
+// Also the render command's refusals: usage, a malformed skin, a form that does not suit,
+// a soft key without a menu.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -25,6 +27,7 @@ struct Golden {
   const char* file;
   const char* screen;
   const char* device;
+  const char* menu = nullptr;  // the soft key whose menu is open
 };
 
 class DisplayGolden : public ::testing::TestWithParam<Golden> {};
@@ -34,11 +37,10 @@ TEST_P(DisplayGolden, RenderMatchesTheGoldenScreenshot) {
   test::CompiledSkin skin(test::fixture("skins/ui/skin.xml"));
   const std::string out = skin.folder().file("out.png");
   std::ostringstream err;
-  ASSERT_EQ(skintool::render_skin({skin.folder().file("test.skin"), "FormTest", "--screen", g.screen, "--device",
-                                   g.device, "--png", out},
-                                  err),
-            0)
-      << err.str();
+  std::vector<std::string> args = {skin.folder().file("test.skin"), "FormTest", "--screen", g.screen, "--device",
+                                   g.device, "--png", out};
+  if (g.menu) args.insert(args.end(), {"--menu", g.menu});
+  ASSERT_EQ(skintool::render_skin(args, err), 0) << err.str();
   const std::string golden = test::fixture(std::string("golden/") + g.file);
   if (platform::sys::env("TUNEWELL_UPDATE_GOLDEN") == "1") {
     test::write_file(golden, test::read_file(out));
@@ -57,7 +59,9 @@ TEST_P(DisplayGolden, RenderMatchesTheGoldenScreenshot) {
 INSTANTIATE_TEST_SUITE_P(TestSkin, DisplayGolden,
                          ::testing::Values(Golden{"ui_pocketpc_240x320.png", "240x320", "pocketpc"},
                                            Golden{"ui_pocketpc_480x640.png", "480x640", "pocketpc"},
-                                           Golden{"ui_smartphone_240x320.png", "240x320", "smartphone"}),
+                                           Golden{"ui_smartphone_240x320.png", "240x320", "smartphone"},
+                                           Golden{"menu_pocketpc_240x320.png", "240x320", "pocketpc", "right"},
+                                           Golden{"menu_smartphone_240x320.png", "240x320", "smartphone", "left"}),
                          [](const ::testing::TestParamInfo<Golden>& info) {
                            std::string name = info.param.file;
                            for (char& c : name)
@@ -92,6 +96,10 @@ TEST(DisplayRender, RefusesWithOneLine) {
   EXPECT_NE(message.find("no form FormTest"), std::string::npos) << message;
   EXPECT_EQ(run({good, "FormNone", "--screen", "240x320", "--png", out}), 1);
   EXPECT_EQ(run({good, "FormTest", "--screen", "240x320", "--png", skin.folder().file("no/dir/o.png")}), 1);
+  EXPECT_EQ(run({good, "FormTest", "--screen", "240x320", "--menu", "middle", "--png", out}), 2);
+  // FormPanels has no menu main: no soft key opens a menu.
+  EXPECT_EQ(run({good, "FormPanels", "--screen", "240x320", "--menu", "right", "--png", out}, &message), 1);
+  EXPECT_NE(message.find("the right soft key of FormPanels opens no menu"), std::string::npos) << message;
   EXPECT_FALSE(test::file_exists(out));
   EXPECT_EQ(run({good, "FormTest", "--screen", "240x320", "--png", out}), 0);
   EXPECT_TRUE(test::file_exists(out));

@@ -3,6 +3,7 @@
 // characters on both device kinds, soft keys, and input to disabled forms.
 #include <gtest/gtest.h>
 
+#include "skinner/menus/control_menu_main.h"
 #include "skinner/menus/menu_manager_impl.h"
 #include "tests/skinner/forms/form_test_support.h"
 
@@ -157,19 +158,18 @@ TEST_F(FormInput, ModifierKeysAreTheDisplaysState) {
 
 struct FakeMenus : skinner::MenuManagerImpl {
   explicit FakeMenus(Log& log) : log(log) {}
-  void on_command(Form&, std::uint32_t command) override { log.push_back("command" + std::to_string(command)); }
+  void on_command(std::uint32_t command) override { log.push_back("command" + std::to_string(command)); }
   void request_rebuild() override {}
-  void rebuild_if_needed(Form&) override {}
+  void rebuild_if_needed() override {}
   void set_visible(bool) override {}
-  void on_soft_key(Form&, int index) override { log.push_back("soft" + std::to_string(index)); }
+  void on_soft_key(int index) override { log.push_back("soft" + std::to_string(index)); }
   Log& log;
 };
 
 TEST_F(FormInput, SoftKeysAndTheBarsOkGoToTheMenuManager) {
   Log menus;
-  skinner::set_menu_manager_factory([&](Form&) { return std::make_unique<FakeMenus>(menus); });
   Form child(form_.get(), *properties_, u"FormChild", nullptr);
-  skinner::set_menu_manager_factory(nullptr);
+  skinner::ControlMenuMain main(child, u"MenuMain", skinner::SkinBinding::detached, std::make_unique<FakeMenus>(menus));
   ASSERT_NE(child.impl().menu_manager(), nullptr);
   display_->key_down(platform::key::soft_left);
   display_->key_down(platform::key::soft_right);
