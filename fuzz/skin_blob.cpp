@@ -38,7 +38,10 @@ void look_up(skinner::PropertiesImpl& skin, std::uint32_t node, const skinner::S
   for (const auto& [key, v] : p.points) check(skin.find_point(node, key).has_value(), "point lookup");
   for (const auto& [key, v] : p.colors) check(skin.find_color(node, key) == v.value, "colour lookup");
   for (const auto& [key, v] : p.strings) check(skin.find_string(node, key) == v.value, "string lookup");
-  check(!skin.find_integer(node, u"\uFFFF\uFFFF").has_value(), "missing key");
+  // A key the node does not hold is not found (a hostile blob may hold any key, this one
+  // too).
+  if (!p.integers.count(u"\uFFFF\uFFFF"))
+    check(!skin.find_integer(node, u"\uFFFF\uFFFF").has_value(), "missing key");
 }
 
 }  // namespace
