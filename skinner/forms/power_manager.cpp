@@ -17,14 +17,28 @@ bool PowerManagerImpl::is_screen_on() { return true; }
 
 void PowerManagerImpl::touch() { stopwatch_ = form_.impl().screen().loop().now_ms(); }
 
+void PowerManagerImpl::set_interval(double seconds) {
+  interval_ = seconds;
+  on_interval_changed();
+}
+
 double PowerManagerImpl::seconds_since_activity() const {
   return static_cast<std::uint32_t>(form_.impl().screen().loop().now_ms() - stopwatch_) / 1000.0;
 }
 
 PowerManagerImplPocket::PowerManagerImplPocket(Form& form) : PowerManagerImpl(form) {
   attach(form.impl().window());
-  timer_id_ = form.impl().start_timer(1.0);
   touch();
+}
+
+void PowerManagerImplPocket::on_interval_changed() {
+  const bool wanted = interval_ > 0;
+  if (wanted && timer_id_ == 0) {
+    timer_id_ = form_.impl().start_timer(1.0);
+  } else if (!wanted && timer_id_ != 0) {
+    form_.impl().stop_timer(timer_id_);
+    timer_id_ = 0;
+  }
 }
 
 PowerManagerImplPocket::~PowerManagerImplPocket() {
@@ -52,7 +66,7 @@ std::intptr_t PowerManagerImplPocket::on_message(const platform::Message& messag
     touch();
   } else if (message.id == platform::msg::timer && message.wparam == static_cast<std::uintptr_t>(timer_id_) &&
              timer_id_ != 0) {
-    if (form_.impl().screen().is_foreground(form_.impl().window()) && is_screen_on() && interval_ != 0 &&
+    if (form_.impl().screen().is_foreground(form_.impl().window()) && is_screen_on() && interval_ > 0 &&
         seconds_since_activity() > interval_) {
       liba::log() << u"PowerManagerImpl time.elapsed() > interval\n";
       set_screen(false);

@@ -1,7 +1,8 @@
 #pragma once
 // Switches the display off after a chosen time without user activity and on again at the
 // next key or stylus press on the form, so playback can go on with the screen dark. The
-// elapsed time is checked once a second by a form timer. On a Smartphone the display is
+// elapsed time is checked once a second by a form timer, which runs only while an
+// interval is set. On a Smartphone the display is
 // left to the system and the power manager does nothing.
 //
 // Threads: main thread only; the timer and the watched messages come through the form's
@@ -26,14 +27,17 @@ class PowerManagerImpl {
   virtual void set_screen(bool on);
   virtual bool is_screen_on();
 
-  // Seconds of inactivity before the display goes off; 0 means never.
-  void set_interval(double seconds) { interval_ = seconds; }
+  // Seconds of inactivity before the display goes off; 0 (or less) means never, and then
+  // no check runs at all.
+  void set_interval(double seconds);
   double interval() const { return interval_; }
   // Lets the full interval run again from now.
   void touch();
 
  protected:
   double seconds_since_activity() const;
+  // The interval changed: a variant that checks on a timer runs it only while there is one.
+  virtual void on_interval_changed() {}
 
   Form& form_;
   std::int32_t timer_id_ = 0;
@@ -51,6 +55,9 @@ class PowerManagerImplPocket final : public PowerManagerImpl, public ControlSubc
   void set_screen(bool on) override;
   bool is_screen_on() override;
   std::intptr_t on_message(const platform::Message& message, bool& pass_on) override;
+
+ private:
+  void on_interval_changed() override;
 };
 
 // The variant for the device: a Smartphone gets the base, a Pocket PC the watcher.

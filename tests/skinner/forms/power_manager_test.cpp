@@ -99,6 +99,18 @@ TEST_F(PowerManager, IntervalZeroTouchAndTheForegroundKeepItOn) {
   EXPECT_FALSE(on());
 }
 
+TEST_F(PowerManager, ChecksOnlyWhileThereIsAnInterval) {
+  make();
+  // An idle program sleeps: no check wakes it while the display is never switched off.
+  EXPECT_EQ(loop_.run_for(60000), 0);
+  power_->set_interval(30);
+  power_->touch();
+  EXPECT_EQ(loop_.run_for(10000), 10);
+  power_->set_interval(0);
+  EXPECT_EQ(loop_.run_for(60000), 0);
+  EXPECT_TRUE(on());
+}
+
 TEST_F(PowerManager, OnASmartphoneItLeavesTheDisplayAlone) {
   make(DeviceKind::smartphone);
   power_->set_interval(1);
