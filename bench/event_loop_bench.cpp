@@ -4,7 +4,7 @@
 //         GUI thread waits on the loop's own condition variable.
 //  sdl:   an SDL display (an X11 window) installed as the loop's input source, as in the
 //         running program: the GUI thread waits in SDL_WaitEventTimeout, and a post wakes
-//         it by pushing an SDL event. Needs an X server; bench/event_loop_xvfb.sh runs this
+//         it by pushing an SDL event. Needs an X server; bench/xvfb.sh runs this
 //         path under an Xvfb of its own, and without DISPLAY it is skipped.
 // For each:
 //  (a) idle: the loop blocked in get() with nothing posted and no timers; how often the
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   for (Path path : {Path::queue, Path::sdl}) {
     if (which != "both" && which != name_of(path)) continue;
     if (path == Path::sdl && platform::sys::env("DISPLAY").empty()) {
-      std::printf("[sdl] skipped: no X display (bench/event_loop_xvfb.sh runs it under Xvfb)\n");
+      std::printf("[sdl] skipped: no X display (bench/xvfb.sh runs it under Xvfb)\n");
       continue;
     }
     idle_loop(path, idle_seconds);

@@ -1,5 +1,5 @@
 // The form of the test skin in a real SDL window (480 x 640), on the program's SDL event
-// loop, in an X server (bench/form_xvfb.sh runs it under Xvfb):
+// loop, in an X server (bench/xvfb.sh runs it under Xvfb):
 //  (a) idle: the form's modal loop with nothing happening, 10 s: how often the GUI thread
 //      wakes up (voluntary context switches, and returns from its waits in the display).
 //      Goal: 0. Then the same with the power manager's 1 s timer: goal 10.
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--presses")) presses = std::atoi(argv[i + 1]);
   }
   if (platform::sys::env("DISPLAY").empty()) {
-    std::printf("skipped: no X display (bench/form_xvfb.sh runs this under Xvfb)\n");
+    std::printf("skipped: no X display (bench/xvfb.sh runs this under Xvfb)\n");
     return 0;
   }
   formbench::TestSkin skin;

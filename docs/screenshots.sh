@@ -18,7 +18,7 @@ run() {
   xvfb-run -a -s "-screen 0 640x720x24" "$shot" "$file" --program "$build/app/tunewell" --music "$music" "$@"
 }
 run "$out/tunewell-480x640-idle.png" --screen 480x640 --device pocketpc
-run "$out/tunewell-480x640-playing.png" --screen 480x640 --device pocketpc -- "$music/Steps.mp3"
+run "$out/tunewell-480x640-playing.png" --screen 480x640 --device pocketpc --wait-ms 2500 -- "$music/Steps.mp3"
 run "$out/tunewell-176x220-idle.png" --screen 176x220 --device smartphone
-run "$out/tunewell-176x220-playing.png" --screen 176x220 --device smartphone -- "$music/Steps.mp3"
+run "$out/tunewell-176x220-playing.png" --screen 176x220 --device smartphone --wait-ms 2500 -- "$music/Steps.mp3"
 echo "screenshots: wrote $out/tunewell-*.png"

@@ -19,8 +19,6 @@ class Launcher;
 
 namespace dialogs {
 
-// The product line the main form shows.
-inline constexpr std::u16string_view product_text = u"Tunewell 1.00";
 // The dialogs skin, and the form in it.
 inline constexpr std::u16string_view dialogs_skin = u"skins/settings/dialogs.skin";
 inline constexpr std::u16string_view about_form = u"About";

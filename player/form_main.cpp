@@ -7,6 +7,7 @@
 #include "player/form_about.h"
 #include "player/language_finder.h"
 #include "player/main_menu.h"
+#include "player/version.h"
 #include "skinner/forms/device_screen.h"
 #include "skinner/forms/wait_cursor.h"
 #include "skinner/skin/properties.h"
@@ -20,7 +21,6 @@ using skinner::SkinBinding;
 // The soft keys' text when the language has none.
 constexpr std::u16string_view soft_key_text = u":)";
 constexpr double status_period = 0.2;
-constexpr std::u16string_view app_id = u"Tunewell_1.00";
 
 FormMainEnvironment with_defaults(FormMainEnvironment environment) {
   if (environment.config_folder.empty()) environment.config_folder = SettingsFile::default_folder();
@@ -288,12 +288,12 @@ void FormMain::show_about() {
   skinner::DeviceScreen& screen = impl().screen();
   skinner::Properties dialogs(environment_.program_folder + u"/" + std::u16string(dialogs::dialogs_skin), screen.size(),
                               screen.device());
-  if (!dialogs.is_valid() || !dialogs.check_version(app_id, screen.size())) {
+  if (!dialogs.is_valid() || !dialogs.check_version(player::application_id, screen.size())) {
     liba::log() << u"FormMain: the dialogs skin is missing or does not suit this program; no About form\n";
     return;
   }
   dialogs.set_language(settings_.language_path);
-  dialogs::FormAbout about(this, dialogs, dialogs::about_form, dialogs::product_text, *environment_.launcher);
+  dialogs::FormAbout about(this, dialogs, dialogs::about_form, player::product_text, *environment_.launcher);
   about.do_modal();
 }
 

@@ -10,10 +10,11 @@ packages=(
   # runtime libraries and their headers
   libmad0-dev libvorbisidec-dev libmpcdec-dev libgsm1-dev
   libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpugixml-dev
-  fonts-dejavu-core
-  # tests and benchmarks
+  fonts-dejavu-core fonts-droid-fallback xdg-utils
+  # tests and benchmarks; xdotool drives the program in its X server, and xfonts-base
+  # gives that server the fonts a message box is drawn with
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-  librsvg2-bin xvfb xauth libx11-dev
+  librsvg2-bin xvfb xauth libx11-dev xdotool xfonts-base
   sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay time
 )
 

@@ -41,9 +41,10 @@ void ControlProgressBase::set_value(double value) {
   if (std::isnan(value)) value = 0.0;
   value = std::clamp(value, 0.0, 1.0);
   if (value == value_) return;
+  const bool repaint = !looks_the_same(value_, value);
   value_ = value;
   raise_value_changed();
-  invalidate();
+  if (repaint) invalidate();
 }
 
 void ControlProgressBase::set_value_in_range(double x, double lo, double hi) {
@@ -97,6 +98,19 @@ bool ControlProgress::thumb_rect(Point& at, Point& extent) const {
     case 2: at = {p.x, p.y + part(d, 1.0 - v)}, extent = {s.x, track_size_}; return true;
     case 3: at = {p.x + part(d, v), p.y}, extent = {track_size_, s.y}; return true;
     default: return false;
+  }
+}
+
+bool ControlProgress::looks_the_same(double a, double b) const {
+  // paint and thumb_rect use the value only through this length: from the start edge for
+  // orientations 0 and 3, from the far edge for 1 and 2.
+  const std::int32_t d = free_length();
+  switch (orientation_) {
+    case 0:
+    case 3: return part(d, a) == part(d, b);
+    case 1:
+    case 2: return part(d, 1.0 - a) == part(d, 1.0 - b);
+    default: return true;  // nothing of the value is drawn
   }
 }
 

@@ -29,7 +29,8 @@ class ControlProgressBase : public Control {
   // The value a stylus point stands for, 0.0 to 1.0.
   virtual double value_at(Point point) const = 0;
 
-  // Clamped to 0.0 ... 1.0 (NaN counts as 0.0); reports and repaints only a change.
+  // Clamped to 0.0 ... 1.0 (NaN counts as 0.0); reports only a change, and repaints only
+  // a change that moves a pixel (looks_the_same).
   void set_value(double value);
   // (x - lo) / (hi - lo), or 0.0 when hi <= lo.
   void set_value_in_range(double x, double lo, double hi);
@@ -41,6 +42,12 @@ class ControlProgressBase : public Control {
   const Picture& background() const { return background_; }
   const Picture& track() const { return track_; }
   const Picture& track_disabled() const { return track_disabled_; }
+
+ protected:
+  // True when the bar draws the two values alike, so a change between them needs no
+  // repaint (a position bar moves by a pixel every few ticks of a long file). The base
+  // cannot tell.
+  virtual bool looks_the_same(double /*a*/, double /*b*/) const { return false; }
 
  private:
   void read_base_skin_values();
@@ -74,6 +81,9 @@ class ControlProgress : public ControlProgressBase {
   void set_orientation(std::int32_t orientation, std::int32_t track_size);
   void set_progress_picture(const Picture& progress);
   const Picture& progress_picture() const { return progress_; }
+
+ protected:
+  bool looks_the_same(double a, double b) const override;
 
  private:
   void read_progress_skin_values();

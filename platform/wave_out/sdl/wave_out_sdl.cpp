@@ -10,10 +10,14 @@
 namespace platform {
 
 namespace {
-// About 20 ms per callback, a power of two as SDL prefers.
+// About 85 to 95 ms per callback at the usual rates (4096 frames at 44.1 and 48 kHz), a
+// power of two as SDL prefers. The player keeps a second of sound queued, so a long
+// callback costs no underruns; it keeps the audio thread to about 11 wake-ups a second
+// where 20 ms would cost 50, and a pause or a volume change still takes effect within a
+// tenth of a second or so.
 Uint16 callback_frames(int rate) {
   int frames = 256;
-  while (frames < rate / 50 && frames < 8192) frames *= 2;
+  while (frames < rate / 12 && frames < 8192) frames *= 2;
   return static_cast<Uint16>(frames);
 }
 }  // namespace

@@ -109,6 +109,23 @@ TEST_F(ProgressTest, TheValueChangesOnlyThroughSetValue) {
   EXPECT_EQ(bar.value(), 0.0);
 }
 
+// A playing file moves its position bar a little on every status tick: a change that
+// moves no pixel is still reported, but repaints nothing.
+TEST_F(ProgressTest, AChangeThatMovesNoPixelIsReportedButNotRepainted) {
+  for (int orientation : {0, 1, 2, 3}) {
+    SCOPED_TRACE(orientation);
+    shape(orientation);  // free length 100: a pixel per 0.01
+    bar.set_value(0.503);
+    services.invalidations.clear();
+    const int changes = top.value_changes;
+    bar.set_value(0.506);  // 50.3 -> 50.6 from the start edge, 49.7 -> 49.4 from the far one
+    EXPECT_EQ(top.value_changes, changes + 1);
+    EXPECT_TRUE(services.invalidations.empty());
+    bar.set_value(0.52);
+    EXPECT_FALSE(services.invalidations.empty());
+  }
+}
+
 TEST_F(ProgressTest, PressingAndDraggingProposeValuesUntilTheStylusIsLifted) {
   shape(3);
   root.pointer_down(Channel::tap, {15, 10}, false);
