@@ -108,6 +108,9 @@ void PlayerController::play_file(std::u16string_view path) {
     return;
   }
   view_.run_status_timer(true);
+  // The title, clock and bars show the new file together with the list's highlight,
+  // not a status tick later.
+  update_status();
 }
 
 void PlayerController::skip_track(bool forward) {

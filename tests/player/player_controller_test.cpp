@@ -218,6 +218,7 @@ TEST_F(Controller, TheEndOfAFileMovesOnByRepeatAndSingle) {
   play_out();
   controller->on_timer();
   EXPECT_EQ(controller->playing_path(), b);
+  EXPECT_EQ(view.status.title, u"b.wav") << "the title follows the list's highlight at once";
 }
 
 TEST_F(Controller, AFileNoReaderTakesEndsPlaybackInsteadOfBeingSkipped) {
