@@ -50,6 +50,10 @@ struct GSMData {
 struct MP3Data {
   SharedBuffer data;
   std::int32_t frame_length = 0;
+  // The first frame after a seek: the decoder drops the state of the old position. Unless
+  // the frame is also the stream's first, the frames before it were not decoded.
+  bool after_seek = false;
+  bool first_of_stream = false;
 };
 
 }  // namespace audio

@@ -22,6 +22,13 @@ bool DecoderMP3::accepted_rate(std::int32_t rate) {
 
 void DecoderMP3::decode(PCMData& out, const MP3Data& in) {
   out = PCMData();
+  if (in.after_seek) {
+    // The bit reservoir and the filter state are the old position's: decoded against them,
+    // the first frames would be noise. A fresh codec rejects a frame whose reservoir lies
+    // before the seek, and the first frames it decodes lack the frames before them.
+    codec_.reset();
+    warm_up_samples_ = in.first_of_stream ? 0 : warm_up_per_channel;
+  }
   MP3FrameHeader header;
   if (in.data.size() < 4 || !parse_header(in.data.data(), header) || !accepted_rate(header.sample_rate)) return;
   SharedBuffer pcm(header.channels * header.samples_per_frame * 2);
@@ -29,6 +36,10 @@ void DecoderMP3::decode(PCMData& out, const MP3Data& in) {
   if (codec_.decode_frame(in.data.data(), in.data.size(), pcm.writable(), pcm.size(), written, consumed, 16, false) !=
       MP3Codec::ok)
     return;
+  if (warm_up_samples_ > 0) {
+    warm_up_samples_ -= header.samples_per_frame;
+    return;
+  }
   out.data = pcm.slice(0, written);
   out.channels = header.channels;
   out.bits_per_sample = 16;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace audio {
 
@@ -41,8 +42,62 @@ long tell_callback(void* source) { return static_cast<os::File*>(source)->tell()
 }  // namespace
 
 struct DecoderVorbis::Library {
+  // Where a link starts, in frames of the whole file and in seconds, and its rate.
+  struct Link {
+    std::int64_t first_frame;
+    double first_second;
+    std::int32_t rate;
+  };
+
   OggVorbis_File handle{};
+  std::vector<Link> links;  // in file order; never empty once opened
+  // The fewest and the most channels of any link. A read asks for room for n frames of
+  // the fewest, so that it stays within n frames whichever link it lands in.
+  int fewest_channels = 0;
+  int most_channels = 0;
+
+  // Builds the links' table; false when a link is unusable.
+  bool measure();
+  // The link holding the frame, or the time: the last one starting at or before it
+  // (an empty link gives way to the one after it, which starts at the same place).
+  const Link& link_at_frame(std::int64_t frame) const;
+  const Link& link_at_second(double second) const;
 };
+
+bool DecoderVorbis::Library::measure() {
+  // A stream the library cannot seek has no per-link totals: one link, the first's rate.
+  const long count = ov_seekable(&handle) ? ov_streams(&handle) : 1;
+  if (count <= 0) return false;
+  std::int64_t frame = 0;
+  double second = 0.0;
+  for (long i = 0; i < count; ++i) {
+    const vorbis_info* info = ov_info(&handle, static_cast<int>(i));
+    if (!info || info->channels <= 0 || info->rate <= 0 || info->rate > int32_max) return false;
+    const auto rate = static_cast<std::int32_t>(info->rate);
+    links.push_back(Link{frame, second, rate});
+    fewest_channels = i == 0 ? info->channels : std::min(fewest_channels, info->channels);
+    most_channels = std::max(most_channels, info->channels);
+    if (count > 1) {
+      const ogg_int64_t frames = ov_pcm_total(&handle, static_cast<int>(i));
+      if (frames < 0) return false;
+      frame += frames;
+      second += static_cast<double>(frames) / rate;
+    }
+  }
+  return true;
+}
+
+const DecoderVorbis::Library::Link& DecoderVorbis::Library::link_at_frame(std::int64_t frame) const {
+  auto after = std::upper_bound(links.begin(), links.end(), frame,
+                                [](std::int64_t f, const Link& l) { return f < l.first_frame; });
+  return after == links.begin() ? links.front() : *(after - 1);
+}
+
+const DecoderVorbis::Library::Link& DecoderVorbis::Library::link_at_second(double second) const {
+  auto after = std::upper_bound(links.begin(), links.end(), second,
+                                [](double s, const Link& l) { return s < l.first_second; });
+  return after == links.begin() ? links.front() : *(after - 1);
+}
 
 DecoderVorbis::DecoderVorbis(std::u16string_view path) : LibraryDecoderPCM(path) {
   liba::Lock hold(lock_);
@@ -50,13 +105,16 @@ DecoderVorbis::DecoderVorbis(std::u16string_view path) : LibraryDecoderPCM(path)
   auto library = std::make_unique<Library>();
   const ov_callbacks callbacks = {read_callback, seek_callback, close_callback, tell_callback};
   if (ov_open_callbacks(&file_, &library->handle, nullptr, 0, callbacks) != 0) return;  // cleared by the library
-  const vorbis_info* info = ov_info(&library->handle, -1);
-  if (!info || info->channels <= 0 || info->rate <= 0) {
+  const vorbis_info* info = ov_info(&library->handle, 0);  // the first link
+  if (!info || info->channels <= 0 || info->rate <= 0 || !library->measure()) {
     ov_clear(&library->handle);
     return;
   }
   channels_ = info->channels;
   rate_ = static_cast<std::int32_t>(std::min<long>(info->rate, int32_max));
+  // After opening a chained file the library reads on from the second link; back to the
+  // start, so that the first link plays.
+  if (library->links.size() > 1) ov_raw_seek(&library->handle, 0);
   // The library divides the stream's bits by its duration in whole milliseconds: a stream
   // shorter than a millisecond would divide by zero.
   if (ov_time_total(&library->handle, -1) > 0)
@@ -75,10 +133,18 @@ PCMData& DecoderVorbis::get(PCMData& out, int frames) {
   out = PCMData();
   if (!valid_) return out;
   const int n = std::clamp(frames, 0, max_frames);
-  if (n == 0) return out;
-  SharedBuffer pcm(channels_ * n * 2);
+  if (n == 0 || ended_) return out;
+  SharedBuffer pcm(std::max(library_->fewest_channels * n, library_->most_channels) * 2);
+  auto* bytes = reinterpret_cast<char*>(pcm.writable());
   int bitstream = 0;
-  const long got = ov_read(&library_->handle, reinterpret_cast<char*>(pcm.writable()), pcm.size(), &bitstream);
+  long got = ov_read(&library_->handle, bytes, library_->fewest_channels * n * 2, &bitstream);
+  // Room for fewer frames than one of a link with more channels reads nothing; that is not
+  // the end. The library is on that link now: one frame of it.
+  if (got == 0 && library_->fewest_channels * n < library_->most_channels) {
+    const vorbis_info* now = ov_info(&library_->handle, -1);
+    if (now && now->channels > 0 && now->channels <= library_->most_channels)
+      got = ov_read(&library_->handle, bytes, now->channels * 2, &bitstream);
+  }
   if (got <= 0) return out;
   // A chained file may change its format between links: the block says what this one is.
   const vorbis_info* info = ov_info(&library_->handle, -1);
@@ -106,12 +172,31 @@ std::int32_t DecoderVorbis::length() {
 
 std::int32_t DecoderVorbis::position() {
   liba::Lock hold(lock_);
-  return valid_ ? saturate(ov_pcm_tell(&library_->handle)) : 0;
+  if (!valid_) return 0;
+  return ended_ ? length() : saturate(ov_pcm_tell(&library_->handle));
 }
 
 void DecoderVorbis::set_position(std::int32_t frames) {
   liba::Lock hold(lock_);
-  if (valid_) ov_pcm_seek(&library_->handle, frames);
+  if (!valid_) return;
+  // The library refuses a seek past the end and stays where it was, which would play on.
+  ended_ = frames >= length();
+  if (!ended_) ov_pcm_seek(&library_->handle, std::max(frames, 0));
+}
+
+std::int32_t DecoderVorbis::to_position(double seconds) {
+  liba::Lock hold(lock_);
+  if (!valid_) return LibraryDecoderPCM::to_position(seconds);
+  const Library::Link& link = library_->link_at_second(seconds);
+  const double into = std::trunc((seconds - link.first_second) * link.rate);
+  return saturate_to_int32(static_cast<double>(link.first_frame) + into);
+}
+
+double DecoderVorbis::to_seconds(std::int32_t frames) {
+  liba::Lock hold(lock_);
+  if (!valid_) return LibraryDecoderPCM::to_seconds(frames);
+  const Library::Link& link = library_->link_at_frame(frames);
+  return link.first_second + static_cast<double>(frames - link.first_frame) / link.rate;
 }
 
 }  // namespace audio

@@ -2,6 +2,11 @@
 // Reads and decodes an Ogg Vorbis file with Tremor (the integer decoder) over the
 // program's own file object: the reader and the PCM provider of the Vorbis chain in one.
 // Position unit: the sample frame. Delivers 16-bit PCM in pulls of at most 8,192 frames.
+//
+// A chained file (several streams one after another, each with its own rate and channels)
+// plays link after link; each block carries its link's format. Positions count the
+// frames of every link, and the time of a position is summed link by link, each at its
+// own rate. channels() and sample_rate() are the first link's.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -26,13 +31,21 @@ class DecoderVorbis : public LibraryDecoderPCM {
   bool at_end() override;
   std::int32_t length() override;
   std::int32_t position() override;
+  // Limited to 0 .. length(); a seek to the length or past it ends the file (nothing more
+  // plays) until the next seek into it.
   void set_position(std::int32_t frames) override;
+  // Over the links of a chained file: the seconds before a frame's link plus its frames
+  // into the link at the link's rate, and back (truncated to a whole frame). Times past
+  // the last link continue at its rate.
+  std::int32_t to_position(double seconds) override;
+  double to_seconds(std::int32_t frames) override;
 
  private:
-  struct Library;  // the Tremor handle and its stream information
+  struct Library;  // the Tremor handle, its stream information and the links' table
 
   std::unique_ptr<Library> library_;
   bool valid_ = false;
+  bool ended_ = false;  // sought to the end or past it
 };
 
 }  // namespace audio

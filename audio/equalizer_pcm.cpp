@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace audio {
 
@@ -65,6 +66,7 @@ void EqualizerPCM::reset() {
   history_channels_ = history_rate_ = history_bits_ = 0;
   wave_[0] = wave_[1] = Wave{};
   held_ = 0;
+  waiting_ = PCMData();  // it belongs to the stream before the reset
 }
 
 bool EqualizerPCM::design() {
@@ -281,8 +283,32 @@ void EqualizerPCM::flush(PCMData& out) {
   emit(out, held_, c, history_bits_, history_rate_);
   // What follows, if anything, starts after a tenth of silence, as after a reset.
   std::fill(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(held_) * c, 0);
+  memory_[0] = memory_[1] = Memory{};
   wave_[0] = wave_[1] = Wave{};
   held_ = 0;
+}
+
+PCMData& EqualizerPCM::get(PCMData& out, int frames) {
+  liba::Lock hold(lock);
+  PCMData in;
+  if (!waiting_.data.empty())
+    in = std::exchange(waiting_, PCMData());
+  else
+    pull(in, frames);
+  process(out, in);
+  return out;
+}
+
+void EqualizerPCM::on_data(const PCMData& in) {
+  liba::Lock hold(lock);
+  PCMData out;
+  process(out, in);
+  push(out);
+  if (!waiting_.data.empty()) {
+    const PCMData next = std::exchange(waiting_, PCMData());
+    process(out, next);
+    push(out);
+  }
 }
 
 void EqualizerPCM::process(PCMData& out, const PCMData& in) {
@@ -295,6 +321,14 @@ void EqualizerPCM::process(PCMData& out, const PCMData& in) {
       flush(out);
     else
       out = in;
+    return;
+  }
+  // Another format ends the held frames' stream as its end would; the block waits for the
+  // next call. Checked before the formats that pass through, which must not overtake them.
+  if (held_ > 0 && (in.channels != history_channels_ || in.bits_per_sample != history_bits_ ||
+                    in.sample_rate != history_rate_)) {
+    flush(out);
+    waiting_ = in;
     return;
   }
   const int c = in.channels;

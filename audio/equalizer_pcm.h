@@ -3,8 +3,9 @@
 // centre frequency, a width in octaves and a gain in dB, in fixed point, followed by a
 // look-ahead limiter that scales each half-wave (the samples between two zero crossings)
 // so that the boosted signal does not clip. The limiter looks one tenth of a second ahead,
-// so the output lags the input by that much; at the end of a stream the held tenth is
-// handed out. A gain of 0 dB switches it off (blocks pass untouched).
+// so the output lags the input by that much; at the end of a stream, and at a change of
+// format within it, the held tenth is handed out, so every frame that goes in comes out,
+// in order and in its own format. A gain of 0 dB switches it off (blocks pass untouched).
 //
 // Mono and stereo 8- and 16-bit PCM at up to max_rate Hz is filtered; anything else
 // passes through unchanged.
@@ -30,7 +31,14 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
   // Forgets the stream: coefficients, filter memory and the look-ahead. Call it for each
   // new file.
   void reset();
+  // One block in, one out. At a change of format (channels, bits or rate) while frames are
+  // held, `out` is the held frames in the old format and `in` waits: get and on_data pass
+  // it through process next, before anything else. Under `lock`.
   void process(PCMData& out, const PCMData& in) override;
+  // The pull path: the waiting block, if any, else a block pulled from upstream.
+  PCMData& get(PCMData& out, int frames) override;
+  // The push path: pushes what leaves for `in`, then what leaves for a block it left waiting.
+  void on_data(const PCMData& in) override;
 
   static constexpr std::int32_t max_rate = 768000;
   // Internal sample scale: full scale is about 2^27.
@@ -62,6 +70,7 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
   void scale(int channel, int channels, std::int32_t from, std::int32_t to, std::int64_t peak);
   // The first `frames` frames of the line as PCM of the given format, saturated.
   void emit(PCMData& out, std::int32_t frames, int channels, int bits, std::int32_t rate) const;
+  // Hands out the held frames with the last half-wave closed; what follows starts afresh.
   void flush(PCMData& out);
 
   double frequency_ = 0.0;
@@ -78,6 +87,7 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
   std::int32_t history_bits_ = 0;
   Wave wave_[2];
   std::int32_t held_ = 0;          // frames at the start of the line waiting to be output
+  PCMData waiting_;                // a block of a new format, behind the old format's held frames
 };
 
 }  // namespace audio

@@ -11,16 +11,6 @@ void FileReaderWAV::parse() {
   liba::Lock hold(lock);
   file_size = file.size();
   valid = info().read(file);
-  if (!valid) return;
-  // The size field is unsigned. A size beyond what a 32-bit position reaches (a recording
-  // past 2 GiB, which reads as its first 2 GiB - 1 bytes, or 0xFFFFFFFF from a recorder
-  // that never finished) would wrap negative; the data ends instead with the last whole
-  // frame within that reach.
-  WAVInfo& wav = info();
-  const std::int64_t claimed = static_cast<std::uint32_t>(wav.data_size);
-  const std::int64_t reach = std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(wav.data_offset);
-  if (claimed > reach)
-    wav.data_size = static_cast<std::int32_t>(wav.block_align ? reach - reach % wav.block_align : reach);
 }
 
 bool FileReaderWAV::is_valid() {

@@ -21,7 +21,6 @@ bool WAVInfoADPCM::read_extra(os::File& file) {
     coefficients[i].c1 = static_cast<std::int16_t>(platform::load_le16(p));
     coefficients[i].c2 = static_cast<std::int16_t>(platform::load_le16(p + 2));
   }
-  if (!read_fact_chunk(*this, file, fact_samples)) return false;
   return (channels == 1 || channels == 2) && bits_per_sample == 4 && coefficient_count == 7;
 }
 

@@ -18,17 +18,17 @@ class WAVInfoADPCM : public WAVInfo {
     std::int32_t c2 = 0;
   };
 
-  // Reads the extension (samples per block, the coefficient table) and the `fact` chunk.
-  // True for tag 2, one or two channels, 4 bits and seven coefficient pairs.
+  // Reads the extension (samples per block, the coefficient table). True for tag 2, one
+  // or two channels, 4 bits and seven coefficient pairs; the `fact` chunk is optional
+  // (ffmpeg writing to a pipe leaves it out).
   bool read_extra(os::File& file) override;
-  // The same fields and a `fact` chunk.
+  // The same fields and a `fact` chunk holding fact_samples.
   bool write_extra(os::File& file) override;
 
   std::uint16_t samples_per_block = 1;
   // As stored in the file; the decoder uses the standard table instead.
   std::vector<CoefficientPair> coefficients;
   std::int32_t coefficient_count = 0;
-  std::int32_t fact_samples = 0;  // samples in the file, from the `fact` chunk
 };
 
 class FileReaderWAVADPCM : public FileReaderWAVBlocks<ADPCMData> {
@@ -41,7 +41,6 @@ class FileReaderWAVADPCM : public FileReaderWAVBlocks<ADPCMData> {
 
  protected:
   std::uint16_t samples_per_block() override { return info_.samples_per_block; }
-  std::int32_t fact_samples() override { return info_.fact_samples; }
   void describe(ADPCMData& out) override;
 
  private:

@@ -1,8 +1,10 @@
 #pragma once
 // Base of the WAV readers that hand out whole compressed blocks of block_align bytes
 // (Microsoft ADPCM, GSM 06.10) to a separate decoder. Position unit: the block. The
-// length is the whole blocks the `fact` chunk's sample count covers; a trailing partial
-// block is never read.
+// length is the whole blocks the `fact` chunk's sample count covers, within the blocks
+// the data holds; without a `fact` chunk, or when the writer never finished the file
+// (its count is then a placeholder), the blocks the data holds. A trailing partial block
+// is never read.
 //
 // Threads: every operation takes the reader's lock; feed releases it while pushing,
 // because a push takes the consumers' locks, which a pull takes before the reader's.
@@ -17,12 +19,6 @@
 #include "audio/pipeline.h"
 
 namespace audio {
-
-// The `fact` chunk of a compressed WAV file: searched from the end of the `fmt ` chunk
-// (which may be longer than the fields read from it), its first 4 bytes read as the sample
-// count, and the file left at the end of the chunk, where the search for `data` goes on.
-// False when there is none or it is shorter than 4 bytes.
-bool read_fact_chunk(const WAVInfo& info, os::File& file, std::int32_t& samples);
 
 // For the format records' write_extra: appends a `fact` chunk holding the sample count;
 // writes the bytes gathered, true when all went.
@@ -62,10 +58,12 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
 
   std::int32_t length() override {
     liba::Lock hold(lock);
+    const WAVInfo& wav = info();
+    if (wav.block_align == 0) return 0;
+    const std::int32_t held = wav.data_size / wav.block_align;
     const std::uint32_t spb = samples_per_block();
-    if (spb == 0) return 0;
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(fact_samples()) / spb,
-                                                             std::numeric_limits<std::int32_t>::max()));
+    if (!wav.has_fact || wav.data_cut || spb == 0) return held;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(wav.fact_samples) / spb, held));
   }
 
   std::int32_t position() override {
@@ -119,7 +117,6 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
   FileReaderWAVBlocks(std::u16string_view path, int feed_blocks) : FileReaderWAV(path), feed_blocks_(feed_blocks) {}
 
   virtual std::uint16_t samples_per_block() = 0;
-  virtual std::int32_t fact_samples() = 0;
   // Sets the format fields of a block read from the file.
   virtual void describe(Block& out) = 0;
 

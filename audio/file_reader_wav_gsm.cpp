@@ -10,7 +10,6 @@ bool WAVInfoGSM::read_extra(os::File& file) {
   if (format_tag != tag_gsm) return false;
   std::uint16_t extra_size;
   if (!read_u16(file, extra_size) || !read_u16(file, samples_per_block)) return false;
-  if (!read_fact_chunk(*this, file, fact_samples)) return false;
   return channels == 1 && sample_rate == 8000 && samples_per_block == block_samples &&
          block_align == block_bytes;
 }

@@ -16,14 +16,13 @@ class WAVInfoGSM : public WAVInfo {
   static constexpr std::int32_t block_bytes = 65;
   static constexpr std::int32_t block_samples = 320;
 
-  // Reads samples per block and the `fact` chunk. True for tag 0x31, one channel, 8,000
-  // Hz, 320 samples per block and a block align of 65.
+  // Reads samples per block. True for tag 0x31, one channel, 8,000 Hz, 320 samples per
+  // block and a block align of 65; the `fact` chunk is optional.
   bool read_extra(os::File& file) override;
-  // The same fields and a `fact` chunk.
+  // The same fields and a `fact` chunk holding fact_samples.
   bool write_extra(os::File& file) override;
 
   std::uint16_t samples_per_block = 1;
-  std::int32_t fact_samples = 0;
 };
 
 class FileReaderWAVGSM : public FileReaderWAVBlocks<GSMData> {
@@ -36,7 +35,6 @@ class FileReaderWAVGSM : public FileReaderWAVBlocks<GSMData> {
 
  protected:
   std::uint16_t samples_per_block() override { return info_.samples_per_block; }
-  std::int32_t fact_samples() override { return info_.fact_samples; }
   void describe(GSMData& out) override {}
 
  private:

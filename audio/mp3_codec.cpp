@@ -28,6 +28,15 @@ MP3Codec::~MP3Codec() {
   delete state_;
 }
 
+void MP3Codec::reset() {
+  mad_synth_finish(&state_->synth);
+  mad_frame_finish(&state_->frame);
+  mad_stream_finish(&state_->stream);
+  mad_stream_init(&state_->stream);
+  mad_frame_init(&state_->frame);
+  mad_synth_init(&state_->synth);
+}
+
 namespace {
 
 // Writes sample value s as `Bytes` little-endian bytes (8-bit output is unsigned).

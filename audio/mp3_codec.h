@@ -24,6 +24,10 @@ class MP3Codec : liba::Nocopy {
   MP3Codec();
   ~MP3Codec();
 
+  // Forgets every frame decoded so far (the bit reservoir, the overlap of the transform and
+  // the synthesis filter), as a new codec would: for a stream that goes on elsewhere.
+  void reset();
+
   // Decodes the frame at the start of `input` into `output`, interleaved (left, right),
   // with samples of `bits` (8, 16, 24 or 32) bits. `bytes_written` grows by the bytes
   // written; `bytes_consumed` is the offset of the next frame within the input.

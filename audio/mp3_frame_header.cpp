@@ -21,7 +21,18 @@ constexpr std::int32_t sample_rates[3][3] = {
     {11025, 12000, 8000},   // MPEG-2.5
 };
 
+// The row of `bitrates` for a version and layer.
+constexpr std::int32_t bitrate_table(std::int32_t version, std::int32_t layer) {
+  return version == 1 ? layer - 1 : (layer == 1 ? 3 : 4);
+}
+
 }  // namespace
+
+MP3BitrateRange bitrate_range(const MP3FrameHeader& header) {
+  if (header.version < 1 || header.version > 3 || header.layer < 1 || header.layer > 3) return {};
+  const std::int32_t* row = bitrates[bitrate_table(header.version, header.layer)];
+  return {row[1], row[14]};
+}
 
 bool parse_header(const std::uint8_t* bytes, MP3FrameHeader& header) {
   const std::uint32_t h = platform::load_be32(bytes);
@@ -33,8 +44,7 @@ bool parse_header(const std::uint8_t* bytes, MP3FrameHeader& header) {
 
   const std::int32_t version = (h & (1u << 20)) ? ((h & (1u << 19)) ? 1 : 2) : 3;
   const std::int32_t layer = 4 - static_cast<std::int32_t>(layer_bits);
-  const std::int32_t table = version == 1 ? layer - 1 : (layer == 1 ? 3 : 4);
-  const std::int32_t bitrate = bitrates[table][bitrate_index];
+  const std::int32_t bitrate = bitrates[bitrate_table(version, layer)][bitrate_index];
   const std::int32_t rate = sample_rates[version - 1][rate_index];
   if (bitrate == 0 || rate == 0) return false;
 

@@ -26,4 +26,12 @@ struct MP3FrameHeader {
 // reserved layer, free-format or bad bit-rate index, reserved sample-rate index.
 bool parse_header(const std::uint8_t* bytes, MP3FrameHeader& header);
 
+// The lowest and the highest bit rate (kbit/s) a frame of the header's version and layer
+// can have.
+struct MP3BitrateRange {
+  std::int32_t lowest = 0;
+  std::int32_t highest = 0;
+};
+MP3BitrateRange bitrate_range(const MP3FrameHeader& header);
+
 }  // namespace audio

@@ -1,5 +1,6 @@
 #include "audio/wav_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bytes/byte_order.h"
@@ -12,8 +13,28 @@ bool read_id(os::File& file, const char* expected) {
   return file.read(id, 4) == 4 && std::memcmp(id, expected, 4) == 0;
 }
 
-// The offset just past the `fmt ` chunk, which follows "RIFF", its size and "WAVE" directly.
-constexpr std::int64_t fmt_contents = 20;
+// A chunk header and where its contents begin.
+struct Chunk {
+  char id[4] = {};
+  std::uint32_t size = 0;
+  std::int64_t contents = 0;
+  bool is(const char* other) const { return std::memcmp(id, other, 4) == 0; }
+  // Where the next chunk's header starts: a chunk of odd size is followed by a pad byte.
+  std::int64_t end() const { return contents + size + (size & 1); }
+};
+
+bool read_header(os::File& file, Chunk& chunk) {
+  if (file.read(chunk.id, 4) != 4 || !WAVInfo::read_u32(file, chunk.size)) return false;
+  chunk.contents = file.tell();
+  return true;
+}
+
+// Moves to the chunk after `chunk`; false when there is none (the chunk runs to or past
+// the end of the file).
+bool skip(os::File& file, const Chunk& chunk, std::int64_t file_size) {
+  const std::int64_t next = chunk.end();
+  return next < file_size && file.seek(static_cast<std::int32_t>(next));
+}
 }  // namespace
 
 bool WAVInfo::read_u16(os::File& file, std::uint16_t& value) {
@@ -30,30 +51,22 @@ bool WAVInfo::read_u32(os::File& file, std::uint32_t& value) {
   return true;
 }
 
-bool WAVInfo::find_chunk(os::File& file, const char* id, std::int32_t& size) {
-  const std::int64_t file_size = file.size();
-  for (;;) {
-    char got[4];
-    std::uint32_t chunk_size;
-    if (file.read(got, 4) != 4 || !read_u32(file, chunk_size)) return false;
-    if (std::memcmp(got, id, 4) == 0) {
-      size = static_cast<std::int32_t>(chunk_size);
-      return true;
-    }
-    // Every step moves at least 8 bytes on, so a hostile file cannot make this loop.
-    std::int64_t next = static_cast<std::int64_t>(file.tell()) + chunk_size;
-    if (next >= file_size || !file.seek(static_cast<std::int32_t>(next))) return false;
-  }
-}
-
 bool WAVInfo::read(os::File& file) {
   if (!file.is_ok() || !file.seek(0)) return false;
+  const std::int64_t file_size = file.size();
   std::uint32_t v32;
   std::uint16_t v16;
   if (!read_id(file, "RIFF") || !read_u32(file, v32)) return false;
   riff_size = static_cast<std::int32_t>(v32);
-  if (!read_id(file, "WAVE") || !read_id(file, "fmt ") || !read_u32(file, v32)) return false;
-  fmt_size = static_cast<std::int32_t>(v32);
+  if (!read_id(file, "WAVE")) return false;
+
+  Chunk fmt;
+  for (int n = 0;; ++n) {
+    if (n == max_chunks || !read_header(file, fmt)) return false;
+    if (fmt.is("fmt ")) break;
+    if (!skip(file, fmt, file_size)) return false;
+  }
+  fmt_size = static_cast<std::int32_t>(fmt.size);
 
   if (!read_u16(file, format_tag)) return false;
   if (!read_u16(file, v16)) return false;
@@ -69,14 +82,28 @@ bool WAVInfo::read(os::File& file) {
   if (!read_extra(file)) return false;
 
   // A `fmt ` chunk may be longer than the fields read from it (an extension size, the
-  // extensible format's fields): the chunk search starts after it.
-  std::int64_t fmt_end = fmt_contents + static_cast<std::uint32_t>(fmt_size);
-  if (file.tell() < fmt_end) {
-    if (fmt_end >= file.size() || !file.seek(static_cast<std::int32_t>(fmt_end))) return false;
+  // extensible format's fields): the walk for `data` starts after it.
+  if (file.tell() < fmt.end()) {
+    if (fmt.end() >= file_size || !file.seek(static_cast<std::int32_t>(fmt.end()))) return false;
   }
 
-  if (!find_chunk(file, "data", data_size)) return false;
-  data_offset = file.tell();
+  Chunk chunk;
+  for (int n = 0;; ++n) {
+    if (n == max_chunks || !read_header(file, chunk)) return false;
+    if (chunk.is("data")) break;
+    if (chunk.is("fact") && chunk.size >= 4 && !has_fact) {
+      if (!read_u32(file, v32)) return false;
+      fact_samples = static_cast<std::int32_t>(v32);
+      has_fact = true;
+    }
+    if (!skip(file, chunk, file_size)) return false;
+  }
+  data_offset = static_cast<std::int32_t>(chunk.contents);
+  const std::int64_t held = file_size - chunk.contents;
+  data_cut = chunk.size > held;
+  std::int64_t bytes = std::min<std::int64_t>(chunk.size, held);
+  if (block_align != 0) bytes -= bytes % block_align;
+  data_size = static_cast<std::int32_t>(bytes);
   return true;
 }
 

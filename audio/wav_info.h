@@ -16,6 +16,8 @@ class WAVInfo {
 
   // Parses the file from its start. True when it is a WAV file of this record's kind;
   // the file then stands at the first byte of the data. A short read anywhere fails.
+  // Chunks the parser does not know are skipped wherever they stand before `data`
+  // (JUNK before `fmt `, LIST after it), each with its pad byte when its size is odd.
   bool read(os::File& file);
 
   // Called with the file just after the sixteen standard `fmt ` bytes: reads this kind's
@@ -24,13 +26,13 @@ class WAVInfo {
   // Writes the same extra fields in the same order; the base writes nothing.
   virtual bool write_extra(os::File& file) { return true; }
 
-  // Searches chunk headers from the file's position for `id` (4 bytes), skipping other
-  // chunks by their sizes. On success the file stands at the chunk's contents and `size`
-  // holds its size field. Fails at the end of the file.
-  static bool find_chunk(os::File& file, const char* id, std::int32_t& size);
   // Exactly-sized little-endian reads.
   static bool read_u16(os::File& file, std::uint16_t& value);
   static bool read_u32(os::File& file, std::uint32_t& value);
+
+  // Chunks skipped in one walk before the parse gives up: a real file has a handful, and
+  // each costs a read, so a file of nothing but empty chunks must not cost millions.
+  static constexpr int max_chunks = 1024;
 
   std::int32_t channels = 0;
   std::int32_t bits_per_sample = 0;
@@ -40,8 +42,17 @@ class WAVInfo {
   std::uint16_t block_align = 0;
   std::int32_t riff_size = 0;
   std::int32_t fmt_size = 0;
+  // The data the file holds: the size field limited to the bytes after data_offset and
+  // lowered to whole blocks of block_align. A writer that never came back for the size
+  // (0xFFFFFFFF from a pipe, a recorder that died) leaves a field past the end.
   std::int32_t data_size = 0;
   std::int32_t data_offset = 0;  // file offset of the data chunk's contents
+  // True when the size field claimed more than the file holds: the writer never
+  // finished, so counts written beside it (the `fact` chunk) are not to be trusted.
+  bool data_cut = false;
+  // The sample count of a `fact` chunk before the data (compressed formats), if any.
+  bool has_fact = false;
+  std::int32_t fact_samples = 0;
 };
 
 // Uncompressed PCM: format tag 1, or WAVE_FORMAT_EXTENSIBLE whose sub-format is PCM.

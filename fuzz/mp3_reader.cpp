@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tag.read(wide);
 
   audio::FileReaderMP3 reader(wide);
+  // The audio: the file without its tags.
   const std::int64_t length = reader.length();
-  check(length == static_cast<std::int64_t>(size));
+  check(length >= 0 && length <= static_cast<std::int64_t>(size));
   if (!reader.is_valid()) {
     audio::MP3Data block;
     reader.get(block, 1);
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pull_all(reader, length);
   }
   reader.set_position_seconds(1.5);
-  reader.length_seconds();
+  check(reader.position() >= 0 && reader.position() <= length);
+  const double seconds = reader.length_seconds();
+  check(seconds >= 0 && seconds < 1e9);
   return 0;
 }

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+std::string describe(const WaveFormat& format) {
+  return std::to_string(format.rate) + " Hz, " + std::to_string(format.channels) +
+         (format.channels == 1 ? " channel, " : " channels, ") + std::to_string(format.bits) + " bits";
+}
+
 WaveDevice WaveOut::open(const WaveFormat& format, ThreadQueue& notices) {
   WaveOpenError error = WaveOpenError::none;
   WaveDevice device = open_device(format, notices, error);

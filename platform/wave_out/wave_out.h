@@ -40,7 +40,16 @@ struct WaveFormat {
   int bits = 0;
   int block_align = 0;        // bytes per frame
   int avg_bytes_per_sec = 0;
+
+  // Interleaved PCM of whole bytes per sample: the frame size and byte rate follow.
+  static WaveFormat pcm(int channels, int rate, int bits) {
+    const int align = channels * ((bits + 7) / 8);
+    return WaveFormat{channels, rate, bits, align, align * rate};
+  }
 };
+
+// "44100 Hz, 2 channels, 16 bits", for messages.
+std::string describe(const WaveFormat& format);
 
 // One buffer the owner lends to the device between write and its done notice.
 struct WaveHeader {
@@ -84,12 +93,13 @@ class WaveOut {
   virtual void close() = 0;
   // Left channel in the low 16 bits, right channel in the high 16 bits, 0xFFFF = full.
   virtual void set_volume(std::uint32_t volume) = 0;
-  // A line the backend wants in the diagnostic log (that it fell back to silence, say);
-  // empty when there is none. Taking it clears it.
+  // A line the backend wants in the diagnostic log (that it fell back to silence, or why
+  // the last open failed); empty when there is none. Taking it clears it.
   virtual std::string take_warning() { return {}; }
 
  protected:
-  // Backends open their device here; return 0 with `error` set on failure.
+  // Backends open their device here; return 0 with `error` set on failure, and the
+  // reason, one line, for take_warning.
   virtual WaveDevice open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) = 0;
   // A handle never given out before by any backend of this process.
   static WaveDevice next_handle();

@@ -9,15 +9,22 @@ WaveDevice WaveOutImmediate::open_device(const WaveFormat& format, ThreadQueue& 
   }
   if (format.channels < 1 || format.bits < 1 || format.rate < 1 || format.block_align < 1) {
     error = WaveOpenError::format;
+    warning_ = "no frame in " + describe(format) + ", block align " + std::to_string(format.block_align);
     return 0;
   }
-  if (!start(format, error)) return 0;
+  if (!start(format, error, warning_)) return 0;
   format_ = format;
   notices_ = &notices;
   device_ = next_handle();
   paused_ = false;
   post(notices, wom::open, device_);
   return device_;
+}
+
+std::string WaveOutImmediate::take_warning() {
+  std::string w = std::move(warning_);
+  warning_.clear();
+  return w;
 }
 
 void WaveOutImmediate::finish(WaveHeader& header, bool played) {

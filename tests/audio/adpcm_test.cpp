@@ -70,7 +70,7 @@ std::vector<std::int16_t> decode(const ADPCMData& in) {
   return d.samples();
 }
 
-TEST(ADPCMFormat, AcceptsOnlyFourBitMonoOrStereoWithTheStandardTableAndAFactChunk) {
+TEST(ADPCMFormat, AcceptsOnlyFourBitMonoOrStereoWithTheStandardTable) {
   struct Case {
     const char* name;
     std::function<std::string()> file;
@@ -89,8 +89,9 @@ TEST(ADPCMFormat, AcceptsOnlyFourBitMonoOrStereoWithTheStandardTableAndAFactChun
       {"three channels", [&] { return make_wav(adpcm_spec(3, 256), data, adpcm_extension(500), fact); }, false},
       {"3 bits", [&] { auto s = adpcm_spec(1, 256); s.bits = 3; return make_wav(s, data, adpcm_extension(500), fact); }, false},
       {"six pairs", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500, 6), fact); }, false},
-      {"no fact chunk", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500)); }, false},
-      {"fact of 2 bytes", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500), chunk("fact", "ab")); }, false},
+      // The `fact` chunk is optional (ffmpeg writing to a pipe leaves it out).
+      {"no fact chunk", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500)); }, true},
+      {"fact of 2 bytes", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500), chunk("fact", "ab")); }, true},
       {"cut inside the table", [&] { return make_wav(adpcm_spec(1, 256), data, adpcm_extension(500)).substr(0, 40); }, false},
   };
   for (const Case& c : cases) {
@@ -186,7 +187,7 @@ TEST_F(ADPCMReader, AShortFileEndsAtItsLastWholeBlock) {
 }
 
 TEST_F(ADPCMReader, TimeConversionsUseTheFileSamplesPerBlock) {
-  make(1);
+  make(100);
   EXPECT_EQ(reader->to_position(10.0), 79);  // 8,000 * 10 / 1,012
   EXPECT_DOUBLE_EQ(reader->to_seconds(8), 8 * 1012 / 8000.0);
   EXPECT_DOUBLE_EQ(reader->length_seconds(), 98 * 1012 / 8000.0);

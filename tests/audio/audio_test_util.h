@@ -23,6 +23,18 @@ struct WavSpec {
   std::uint16_t bits = 16;
 };
 
+// The `fmt ` fields of GSM 06.10 at 8 kHz mono: 65-byte blocks of 320 samples.
+inline WavSpec gsm_wav_spec() {
+  WavSpec s;
+  s.format_tag = 0x31;
+  s.channels = 1;
+  s.rate = 8000;
+  s.avg_bytes = 1625;
+  s.block_align = 65;
+  s.bits = 0;
+  return s;
+}
+
 // "RIFF" size "WAVE" "fmt " 16 + the fields of `s` + `fmt_extra`, then `between` (whole
 // chunks), then a data chunk whose size field is `data_size` (the data's real size when
 // negative) followed by `data`.

@@ -443,21 +443,127 @@ TEST(Equalizer, PassesThroughWhatItCannotFilter) {
   EXPECT_EQ(out.data.size(), in.data.size());
 }
 
-TEST(Equalizer, ARateChangeStartsANewLine) {
+// What an equalizer on its own makes of one format's samples: a tenth of silence, then
+// every frame, the last tenth handed out at the end.
+std::string alone(const std::vector<std::int32_t>& samples, int channels, int bits, int rate) {
   EqualizerPCM eq;
   set_defaults(eq);
-  const auto a = music(4000, 2, 44100, 16, 0.9);
-  const auto b = music(4000, 2, 22050, 16, 0.9);
+  return to_bytes(run(eq, samples, channels, bits, rate, {16384}), bits);
+}
+
+// A change of format in the stream ends the old format's stretch as the end of a stream
+// does: its look-ahead comes out, in the old format, before the first frame of the new
+// one, which starts afresh. Both the pull and the push path.
+TEST(Equalizer, AFormatChangeHandsOutTheLookAheadFirst) {
+  struct Format {
+    int channels, bits, rate;
+  };
+  struct Case {
+    const char* name;
+    Format a, b;
+  };
+  const std::vector<Case> cases = {
+      {"rate 44.1 kHz to 22.05 kHz", {2, 16, 44100}, {2, 16, 22050}},
+      {"stereo to mono", {2, 16, 22050}, {1, 16, 22050}},
+      {"mono to stereo and 8 to 16 kHz", {1, 16, 8000}, {2, 16, 16000}},
+      {"16 to 8 bits", {1, 16, 11025}, {1, 8, 11025}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = music(3000, c.a.channels, c.a.rate, c.a.bits, 0.9);
+    const auto b = music(2500, c.b.channels, c.b.rate, c.b.bits, 0.9);
+    const PCMData block_a = pcm(to_bytes(a, c.a.bits), c.a.channels, c.a.bits, c.a.rate);
+    const PCMData block_b = pcm(to_bytes(b, c.b.bits), c.b.channels, c.b.bits, c.b.rate);
+    const std::string expected_a = alone(a, c.a.channels, c.a.bits, c.a.rate);
+    const std::string expected_b = alone(b, c.b.channels, c.b.bits, c.b.rate);
+
+    // The blocks that leave, joined while their format stays the same.
+    struct Stretch {
+      int channels, bits, rate;
+      std::string bytes;
+    };
+    auto join = [](std::vector<Stretch>& out, const PCMData& block) {
+      if (out.empty() || out.back().channels != block.channels || out.back().bits != block.bits_per_sample ||
+          out.back().rate != block.sample_rate)
+        out.push_back(Stretch{block.channels, block.bits_per_sample, block.sample_rate, {}});
+      out.back().bytes += audio_test::bytes_of(block);
+    };
+    auto check = [&](const std::vector<Stretch>& out) {
+      ASSERT_EQ(out.size(), 2u);
+      EXPECT_EQ(out[0].channels, c.a.channels);
+      EXPECT_EQ(out[0].bits, c.a.bits);
+      EXPECT_EQ(out[0].rate, c.a.rate);
+      EXPECT_TRUE(out[0].bytes == expected_a) << out[0].bytes.size() << " bytes, " << expected_a.size() << " expected";
+      EXPECT_EQ(out[1].channels, c.b.channels);
+      EXPECT_EQ(out[1].bits, c.b.bits);
+      EXPECT_EQ(out[1].rate, c.b.rate);
+      EXPECT_TRUE(out[1].bytes == expected_b) << out[1].bytes.size() << " bytes, " << expected_b.size() << " expected";
+    };
+
+    {
+      SCOPED_TRACE("pulled");
+      ScriptedSource source;
+      source.add(block_a);
+      source.add(block_b);
+      EqualizerPCM eq;
+      set_defaults(eq);
+      audio::connect<PCMData>(&source, &eq);
+      std::vector<Stretch> out;
+      for (int guard = 0; guard < 100; ++guard) {
+        source.set_slice_limit(700 + 300 * (guard % 3));
+        PCMData block;
+        eq.get(block, 16384);
+        if (block.data.empty()) break;
+        join(out, block);
+      }
+      audio::connect<PCMData>(&source, nullptr);
+      check(out);
+    }
+    {
+      SCOPED_TRACE("pushed");
+      // Collects what the equalizer pushes on.
+      struct Sink : audio::Consumer<PCMData> {
+        void on_data(const PCMData& block) override { blocks.push_back(block); }
+        std::vector<PCMData> blocks;
+      } sink;
+      EqualizerPCM eq;
+      set_defaults(eq);
+      audio::connect<PCMData>(&eq, &sink);
+      eq.on_data(block_a);
+      eq.on_data(block_b);
+      eq.on_data(PCMData());  // the end of the stream
+      audio::connect<PCMData>(&eq, nullptr);
+      std::vector<Stretch> out;
+      for (const PCMData& block : sink.blocks)
+        if (!block.data.empty()) join(out, block);
+      check(out);
+    }
+  }
+}
+
+// A block of the new format that waits behind the old look-ahead belongs to the stream it
+// came from: a reset for the next file forgets it.
+TEST(Equalizer, ResetForgetsABlockWaitingBehindAFormatChange) {
+  const auto a = music(3000, 2, 44100, 16, 0.9);
+  const auto b = music(3000, 1, 22050, 16, 0.9);
+  const auto next = music(3000, 2, 44100, 16, 0.5);
+  ScriptedSource first;
+  first.add(pcm(to_bytes(a, 16), 2, 16, 44100));
+  first.add(pcm(to_bytes(b, 16), 1, 16, 22050));
+  EqualizerPCM eq;
+  set_defaults(eq);
+  audio::connect<PCMData>(&first, &eq);
   PCMData out;
-  eq.process(out, pcm(to_bytes(a, 16), 2, 16, 44100));
-  eq.process(out, pcm(to_bytes(b, 16), 2, 16, 22050));
-  // As if the new rate's stream had started after a reset.
-  EqualizerPCM fresh;
-  set_defaults(fresh);
-  PCMData expected;
-  fresh.process(expected, pcm(to_bytes(b, 16), 2, 16, 22050));
-  EXPECT_EQ(out.sample_rate, 22050);
-  EXPECT_EQ(audio_test::bytes_of(out), audio_test::bytes_of(expected));
+  eq.get(out, 16384);  // a
+  eq.get(out, 16384);  // a's look-ahead, with b pulled and waiting
+  ASSERT_EQ(out.sample_rate, 44100);
+  ASSERT_EQ(out.frames(), 4410);
+
+  ScriptedSource second;
+  second.add(pcm(to_bytes(next, 16), 2, 16, 44100));
+  audio::connect<PCMData>(&second, &eq);
+  eq.reset();
+  EXPECT_TRUE(to_bytes(run(eq, next, 2, 16, 44100, {16384}), 16) == alone(next, 2, 16, 44100));
 }
 
 }  // namespace

@@ -21,16 +21,7 @@ using audio_test::WavSpec;
 using test::u16;
 using test::u32;
 
-WavSpec gsm_spec() {
-  WavSpec s;
-  s.format_tag = 0x31;
-  s.channels = 1;
-  s.rate = 8000;
-  s.avg_bytes = 1625;
-  s.block_align = 65;
-  s.bits = 0;
-  return s;
-}
+WavSpec gsm_spec() { return audio_test::gsm_wav_spec(); }
 
 std::string gsm_wav(const WavSpec& s, std::uint16_t spb, const std::string& data, std::uint32_t fact = 80000) {
   return make_wav(s, data, u16(2) + u16(spb), chunk("fact", u32(fact)));
@@ -51,7 +42,7 @@ TEST(GSMFormat, AcceptsOnlyTheStandardPacking) {
       {"16 kHz", [](WavSpec& s) { s.rate = 16000; }, 320, true, false},
       {"160 samples per block", [](WavSpec&) {}, 160, true, false},
       {"block align 33", [](WavSpec& s) { s.block_align = 33; }, 320, true, false},
-      {"no fact chunk", [](WavSpec&) {}, 320, false, false},
+      {"no fact chunk (optional)", [](WavSpec&) {}, 320, false, true},
   };
   for (const Case& c : cases) {
     WavSpec s = gsm_spec();

@@ -1,8 +1,10 @@
 // The MP3 stream reader: frame headers, locking on, resynchronising over garbage, tags and
-// frames of another kind, the end of the stream, seeking and timing; and the ID3v1 tag.
+// frames of another kind, the end of the stream, seeking and timing (by the first frame's
+// bit rate or by a Xing or VBRI header); and the ID3v1 tag.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "audio/file_reader_mp3.h"
 #include "audio/id3v1.h"
@@ -44,6 +46,90 @@ std::string frames(int n, const std::string& header = l3_44k) {
   std::string s;
   for (int i = 0; i < n; ++i) s += frame(header, static_cast<char>(i + 1));
   return s;
+}
+
+// ID3v1: the last "TAG" within the last 1,000 bytes and the 125 bytes after it.
+std::string id3v1(const std::string& title, const std::string& comment = "", int genre = 17) {
+  std::string t = "TAG";
+  auto field = [&t](std::string s, std::size_t n) {
+    s.resize(n, '\0');
+    t += s;
+  };
+  field(title, 30);
+  field("Artist", 30);
+  field("Album", 30);
+  field("1999", 4);
+  field(comment, 30);
+  t += static_cast<char>(genre);
+  return t;
+}
+
+std::string be16(std::uint32_t v) { return bytes({static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)}); }
+std::string be32(std::uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+
+// An ID3v2 header with the given flags; the size is written 7 bits a byte (syncsafe)
+// unless `raw`, which writes its four bytes as they are.
+std::string id3v2(int major, int flags, std::uint32_t size, bool raw = false) {
+  const std::string size_bytes =
+      raw ? be32(size)
+          : bytes({static_cast<int>((size >> 21) & 0x7F), static_cast<int>((size >> 14) & 0x7F),
+                   static_cast<int>((size >> 7) & 0x7F), static_cast<int>(size & 0x7F)});
+  return "ID3" + bytes({major, 0, flags}) + size_bytes;
+}
+
+// An APE tag as taggers append it: a header (when `with_header`), the items and a footer
+// whose size counts the items and the footer.
+std::string ape_tag(const std::string& items, bool with_header = true) {
+  auto part = [&](bool header) {
+    std::uint32_t flags = (with_header ? 0x80000000u : 0) | (header ? 0x20000000u : 0);
+    return "APETAGEX" + test::u32(2000) + test::u32(static_cast<std::uint32_t>(items.size() + 32)) + test::u32(1) +
+           test::u32(flags) + std::string(8, '\0');
+  };
+  return (with_header ? part(true) : "") + items + part(false);
+}
+
+// A VBR header frame on `header` (MPEG-1 stereo: the header is followed by 32 bytes of
+// side information, then the VBR header), cut to the frame's length.
+std::string vbr_frame(const std::string& vbr_header, const std::string& header = l3_44k) {
+  std::string f = header + std::string(32, '\0') + vbr_header;
+  f.resize(static_cast<std::size_t>(header_of(header).frame_length), '\0');
+  return f;
+}
+
+// The fields of a Xing (or Info) header: those given are flagged present.
+std::string xing(const char* id, std::optional<std::uint32_t> frame_count, std::optional<std::uint32_t> byte_count,
+                 const std::vector<int>& toc = {}) {
+  std::string fields;
+  std::uint32_t flags = 0;
+  if (frame_count) {
+    flags |= 1;
+    fields += be32(*frame_count);
+  }
+  if (byte_count) {
+    flags |= 2;
+    fields += be32(*byte_count);
+  }
+  if (!toc.empty()) flags |= 4;
+  for (int t : toc) fields += static_cast<char>(t);
+  return id + be32(flags) + fields;
+}
+
+// A Xing table of contents: entry i is the byte (in 256ths) at which i% of the time falls.
+std::vector<int> toc(int (*byte_at_percent)(int)) {
+  std::vector<int> t;
+  for (int i = 0; i < 100; ++i) t.push_back(byte_at_percent(i));
+  return t;
+}
+
+// A VBRI header: byte and frame counts, and a table of `sizes` (2-byte entries, scale 1),
+// each covering `frames_per_entry` frames.
+std::string vbri(std::uint32_t byte_count, std::uint32_t frame_count, const std::vector<std::uint32_t>& sizes,
+                 std::uint32_t frames_per_entry, std::uint32_t entries = 0) {
+  std::string h = "VBRI" + be16(1) + be16(0) + be16(75) + be32(byte_count) + be32(frame_count) +
+                  be16(entries ? entries : static_cast<std::uint32_t>(sizes.size())) + be16(1) + be16(2) +
+                  be16(frames_per_entry);
+  for (std::uint32_t s : sizes) h += be16(s);
+  return h;
 }
 
 TEST(MP3FrameHeader, ParsesTheStandardTables) {
@@ -124,7 +210,9 @@ TEST_F(MP3Reader, LocksOnAfterLeadingGarbageAndDeliversEveryFrame) {
   EXPECT_EQ(reader->sample_rate(), 44100);
   EXPECT_EQ(reader->bitrate(), 128000);
   EXPECT_EQ(reader->bits_per_sample(), 16);
-  EXPECT_EQ(reader->position(), 3000);
+  // Position and length count from the first frame.
+  EXPECT_EQ(reader->position(), 0);
+  EXPECT_EQ(reader->length(), 417 * 30);
   EXPECT_EQ(pull_all(), range(1, 30));  // the last frame ends exactly at the end of the file
   EXPECT_TRUE(reader->at_end());
 }
@@ -136,28 +224,11 @@ TEST_F(MP3Reader, SkipsGarbageAndFramesOfAnotherKind) {
   EXPECT_EQ(pull_all(), std::vector<int>({1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(MP3Reader, SkipsAnID3v2TagLargerThanItsBuffer) {
-  // The tag's contents are full of headers that would lock on if they were searched.
-  std::string tag_body = frames(40);
-  std::string tag = "ID3" + bytes({3, 0, 0});
-  const std::size_t n = tag_body.size();
-  tag += bytes({static_cast<int>((n >> 21) & 0x7F), static_cast<int>((n >> 14) & 0x7F),
-                static_cast<int>((n >> 7) & 0x7F), static_cast<int>(n & 0x7F)});
-  open(tag + tag_body + frames(3, l3_48k));
-  ASSERT_TRUE(reader->is_valid());
-  EXPECT_EQ(reader->sample_rate(), 48000);
-  EXPECT_EQ(pull_all(), range(1, 3));
-  // Seeking to the start lands after the tag, not in it.
-  reader->set_position(0);
-  EXPECT_EQ(reader->position(), static_cast<int>(10 + n));
-  EXPECT_EQ(pull_all(), range(1, 3));
-}
-
 TEST_F(MP3Reader, FindsFramesAfterLongGarbageAcrossRefills) {
-  // Garbage longer than the buffer after a seek to the start: the search goes on over it.
-  open(std::string(25000, '\0') + frames(4));
+  // Garbage longer than the buffer after a seek: the search goes on over it.
+  open(frames(2) + std::string(25000, '\0') + frames(4));
   ASSERT_TRUE(reader->is_valid());
-  reader->set_position(0);
+  reader->set_position(417 * 2);
   EXPECT_EQ(pull_all(), range(1, 4));
 }
 
@@ -219,6 +290,160 @@ TEST_F(MP3Reader, TimesTheStreamByTheFirstFramesBitRate) {
   EXPECT_EQ(reader->position(), 160000);
 }
 
+TEST_F(MP3Reader, TagsAroundTheAudioAreNeitherPlayedNorTimed) {
+  // The tags hold frame headers: searched or read as audio, they would lock on or play.
+  const std::string in_tag = frames(40);  // more than the reader's buffer
+  const std::string audio = frames(12, l3_48k);
+  const std::int32_t audio_length = 12 * 384;
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const std::vector<Case> cases = {
+      {"ID3v2 tag", id3v2(3, 0, static_cast<std::uint32_t>(in_tag.size())) + in_tag + audio},
+      {"ID3v2 tag with its footer", id3v2(4, 0x10, static_cast<std::uint32_t>(in_tag.size())) + in_tag + "3DI" +
+                                        std::string(7, '\0') + audio},
+      {"ID3v1 tag", audio + id3v1("Song")},
+      {"APE and ID3v1 tags", audio + ape_tag(frames(3, l3_48k)) + id3v1("Song")},
+      {"APE tag without its header", audio + ape_tag(frames(3, l3_48k), false)},
+      {"ID3v2 tag and ID3v1 tag", id3v2(3, 0, 600) + in_tag.substr(0, 600) + audio + id3v1("Song")},
+      // Sizes that cannot be right are not trusted: the byte search finds the frames.
+      {"ID3v2 size past the end", id3v2(3, 0, 0x0FFFFFFF) + audio},
+      {"ID3v2 size past the end with its footer", id3v2(4, 0x10, static_cast<std::uint32_t>(audio.size()) - 5) + audio},
+      {"ID3v2 size not syncsafe", id3v2(3, 0, 0x00000180, true) + audio},
+      {"ID3v2 size reaching into the ID3v1 tag", id3v2(3, 0, static_cast<std::uint32_t>(audio.size() + 20)) + audio +
+                                                    id3v1("Song")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.contents);
+    ASSERT_TRUE(reader->is_valid());
+    EXPECT_EQ(reader->sample_rate(), 48000);
+    EXPECT_EQ(reader->position(), 0);
+    EXPECT_EQ(reader->length(), audio_length);
+    EXPECT_DOUBLE_EQ(reader->length_seconds(), audio_length * 8 / 128000.0);
+    EXPECT_EQ(pull_all(), range(1, 12));
+    EXPECT_EQ(reader->position(), audio_length);
+    // Seeks count from the first frame too.
+    reader->set_position_seconds(0.0);
+    EXPECT_EQ(reader->position(), 0);
+    EXPECT_EQ(pull_all(), range(1, 12));
+    reader->set_position(384 * 5);
+    EXPECT_EQ(pull_all(), range(6, 12));
+  }
+  // A file that is nothing but a tag has no audio.
+  open(id3v2(3, 0, 3000) + std::string(3000, 'x'));
+  EXPECT_FALSE(reader->is_valid());
+  EXPECT_TRUE(pull_all().empty());
+}
+
+TEST_F(MP3Reader, AFalseSyncWhereTheReaderSearchesIsNotTakenForAFrame) {
+  // A header of the stream's own kind inside frame data or garbage: where the reader had
+  // to search (after a seek, after garbage), a frame counts only when another follows it.
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::int32_t seek;
+    std::vector<int> expected;
+  };
+  std::string false_sync_in_frame = frames(20);
+  false_sync_in_frame.replace(417 * 7 + 200, 4, l3_44k);  // 200 bytes into frame 8
+  std::vector<int> both_halves = range(1, 5);
+  for (int i : range(1, 5)) both_halves.push_back(i);
+  const std::vector<Case> cases = {
+      {"seek into a frame", false_sync_in_frame, 417 * 7 + 50, range(9, 20)},
+      {"garbage between frames", frames(5) + "junk" + l3_44k + std::string(1000, 'x') + frames(5), 0, both_halves},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.contents);
+    reader->set_position(c.seek);
+    EXPECT_EQ(pull_all(), c.expected);
+  }
+}
+
+TEST_F(MP3Reader, AVBRHeaderGivesTheLengthAndPlaysAsNothing) {
+  // A header frame, then 50 frames (of 128 kbit/s, but the header's numbers win).
+  const std::int32_t stream_bytes = 51 * 417;
+  const double estimate = stream_bytes * 8 / 128000.0;
+  const double hundred_frames = 100 * 1152 / 44100.0;
+  const std::vector<int> linear = toc([](int i) { return i * 256 / 100; });
+  std::vector<int> going_back = linear;
+  going_back[40] = 10;
+  const std::string low_rate = bytes({0xFF, 0xFB, 0x10, 0x64});  // 32 kbit/s: 104 bytes, too short for a table
+  struct Case {
+    const char* name;
+    std::string header_frame;
+    double seconds;
+  };
+  const std::vector<Case> cases = {
+      {"Xing", vbr_frame(xing("Xing", 100, stream_bytes, linear)), hundred_frames},
+      {"Info, frame count only", vbr_frame(xing("Info", 100, std::nullopt)), hundred_frames},
+      {"VBRI", vbr_frame(vbri(stream_bytes, 100, {5000, 5000, 5000, 6267}, 25)), hundred_frames},
+      // Numbers that cannot be right: the first frame's bit rate times the stream.
+      {"frame count 0", vbr_frame(xing("Xing", 0, stream_bytes, linear)), estimate},
+      {"frame count huge", vbr_frame(xing("Xing", 0xFFFFFFFF, stream_bytes, linear)), estimate},
+      {"too many frames for the bytes", vbr_frame(xing("Xing", 2000, stream_bytes)), estimate},
+      {"too few frames for the bytes", vbr_frame(xing("Xing", 3, stream_bytes)), estimate},
+      {"byte count past the end", vbr_frame(xing("Xing", 100, stream_bytes + 1, linear)), estimate},
+      {"table going back", vbr_frame(xing("Xing", 100, stream_bytes, going_back)), estimate},
+      {"table past its frame", vbr_frame(xing("Xing", 100, 104 + 50 * 417, linear), low_rate),
+       (104 + 50 * 417) * 8 / 32000.0},
+      {"table only", vbr_frame(xing("Xing", std::nullopt, std::nullopt, linear)), estimate},
+      {"VBRI frame count 0", vbr_frame(vbri(stream_bytes, 0, {5000, 5000, 5000, 6267}, 25)), estimate},
+      {"VBRI table past its frame", vbr_frame(vbri(stream_bytes, 100, {5000}, 25, 300)), estimate},
+      {"VBRI table past the end", vbr_frame(vbri(stream_bytes, 100, {5000, 5000, 5000, 9000}, 25)), estimate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.header_frame + frames(50));
+    ASSERT_TRUE(reader->is_valid());
+    EXPECT_NEAR(reader->length_seconds(), c.seconds, 1e-9);
+    EXPECT_EQ(pull_all(), range(1, 50));
+    EXPECT_NEAR(reader->position_seconds(), c.seconds, 1e-9);
+    reader->set_position(0);
+    EXPECT_EQ(pull_all(), range(1, 50));
+  }
+}
+
+TEST_F(MP3Reader, AVBRTableMapsTimeToBytesAndBack) {
+  const std::int32_t stream_bytes = 51 * 417;
+  const double length = 100 * 1152 / 44100.0;
+  // Half the time in the first quarter of the bytes, then the rest evenly.
+  const std::vector<int> slow_start = toc([](int i) { return i < 50 ? i * 64 / 50 : 64 + (i - 50) * 192 / 50; });
+  struct Point {
+    double time;  // share of the length
+    double bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string header_frame;
+    std::vector<Point> points;
+    int frame_after_middle;  // the first whole frame after the middle's byte
+  };
+  const std::vector<Case> cases = {
+      {"Xing", vbr_frame(xing("Xing", 100, stream_bytes, slow_start)),
+       {{0.0, 0.0}, {0.5, stream_bytes / 4.0}, {0.75, stream_bytes * 0.625}, {1.0, stream_bytes}}, 13},
+      {"VBRI", vbr_frame(vbri(stream_bytes, 100, {2000, 4000, 6000, 9267}, 25)),
+       {{0.25, 2000}, {0.5, 6000}, {0.625, 9000}, {0.75, 12000}, {1.0, stream_bytes}}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.header_frame + frames(50));
+    for (const Point& p : c.points) {
+      EXPECT_NEAR(reader->to_position(p.time * length), p.bytes, 1.0) << p.time;
+      EXPECT_NEAR(reader->to_seconds(static_cast<std::int32_t>(p.bytes)), p.time * length, 1e-3) << p.bytes;
+    }
+    // Out of range, both ways.
+    EXPECT_EQ(reader->to_position(-3.0), 0);
+    EXPECT_EQ(reader->to_position(1e12), stream_bytes);
+    EXPECT_NEAR(reader->to_seconds(stream_bytes * 2), length, 1e-9);
+    EXPECT_EQ(reader->bitrate(), 64000);  // the mean of the audio frames, 63,855 bit/s
+    reader->set_position_seconds(length / 2);
+    EXPECT_EQ(pull_all(), range(c.frame_after_middle, 50));
+  }
+}
+
 TEST_F(MP3Reader, ReadsTheFixturesToTheirEnd) {
   struct Case {
     const char* file;
@@ -231,22 +456,6 @@ TEST_F(MP3Reader, ReadsTheFixturesToTheirEnd) {
     EXPECT_TRUE(reader->is_valid()) << c.file;
     EXPECT_GE(static_cast<int>(pull_all().size()), c.frames_at_least) << c.file;
   }
-}
-
-// ID3v1: the last "TAG" within the last 1,000 bytes and the 125 bytes after it.
-std::string id3v1(const std::string& title, const std::string& comment = "", int genre = 17) {
-  std::string t = "TAG";
-  auto field = [&t](std::string s, std::size_t n) {
-    s.resize(n, '\0');
-    t += s;
-  };
-  field(title, 30);
-  field("Artist", 30);
-  field("Album", 30);
-  field("1999", 4);
-  field(comment, 30);
-  t += static_cast<char>(genre);
-  return t;
 }
 
 TEST(ID3v1, ReadsTheTagFields) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "player/version.h"
 #include "tests/audio/audio_test_util.h"
 
 namespace {
@@ -15,8 +16,12 @@ struct Result {
   std::string out, err;
 };
 
-Result run_play(const test::TempDir& dir, const std::string& args) {
-  const std::string command = std::string(TUNEWELL_BINARY_DIR) + "/tools/tunewell-play " + args + " > " +
+const std::string built_tool = std::string(TUNEWELL_BINARY_DIR) + "/tools/tunewell-play";
+
+// `environment`: assignments (NAME=value ...) for the tool alone.
+Result run_play(const test::TempDir& dir, const std::string& args, const std::string& environment = "",
+                const std::string& tool = built_tool) {
+  const std::string command = environment + " " + tool + " " + args + " > " +
                               dir.file("stdout") + " 2> " + dir.file("stderr") + "; echo $? > " + dir.file("status");
   std::system(command.c_str());
   return {std::atoi(test::read_file(dir.file("status")).c_str()), test::read_file(dir.file("stdout")),
@@ -80,6 +85,112 @@ TEST_F(TunewellPlay, NullOutputAndUsage) {
   EXPECT_NE(r.err.find("usage"), std::string::npos);
   r = run_play(dir_, "--bogus " + dir_.file("a.wav"));
   EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(TunewellPlay, HelpAndVersionAnswerOnStandardOutput) {
+  Result r = run_play(dir_, "--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: tunewell-play", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+  r = run_play(dir_, "--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tunewell-play " TUNEWELL_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// What --out leaves is exactly what played: an old file never survives, and when nothing
+// played there is no file at all.
+TEST_F(TunewellPlay, OutReplacesTheOldFileAndHoldsExactlyWhatPlayed) {
+  const std::string out = dir_.file("out.wav");
+  test::write_file(out, audio_test::make_wav(audio_test::WavSpec{}, audio_test::counting_samples(2000, 99)));
+  Result r = run_play(dir_, "--out " + out + " " + dir_.file("text.wav"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lines(r.err), 1u) << r.err;
+  EXPECT_FALSE(test::file_exists(out)) << "the old run's sound is still there";
+
+  test::write_file(out, audio_test::make_wav(audio_test::WavSpec{}, audio_test::counting_samples(200000, 99)));
+  r = run_play(dir_, "--out " + out + " " + dir_.file("b.wav"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(data_of("out.wav") == b_);
+  EXPECT_EQ(test::read_file(out).size(), 44 + b_.size());
+}
+
+// Trouble with the output is one line on standard error and a status of 1, never silence.
+TEST_F(TunewellPlay, AnOutputThatCannotTakeAFileSaysWhy) {
+  // A folder that does not exist: nothing can be played.
+  Result r = run_play(dir_, "--out " + dir_.file("missing/out.wav") + " " + dir_.file("a.wav"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lines(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find(dir_.file("missing/out.wav")), std::string::npos) << r.err;
+
+  // A file of another format than the one the output file holds is skipped; the others play.
+  test::write_file(dir_.file("mono.wav"), audio_test::make_wav({1, 1, 8000, 16000, 2, 16}, std::string(1600, '\x01')));
+  r = run_play(dir_, "--out " + dir_.file("out.wav") + " " + dir_.file("a.wav") + " " + dir_.file("mono.wav") + " " +
+                         dir_.file("b.wav"));
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(lines(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("mono.wav"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("8000 Hz"), std::string::npos) << r.err;
+  EXPECT_TRUE(data_of("out.wav") == a_ + b_);
+
+  // A format the sound device refuses; the reason is in the log too, which a copy of the
+  // tool writes beside itself.
+  test::write_file(dir_.file("12bit.wav"),
+                   audio_test::make_wav({1, 2, 44100, 132300, 3, 12}, std::string(3000, '\x01')));
+  std::filesystem::copy_file(built_tool, dir_.file("tunewell-play"));
+  r = run_play(dir_, dir_.file("12bit.wav"), "TUNEWELL_LOG=1 TUNEWELL_AUDIO=sdl SDL_AUDIODRIVER=dummy",
+               dir_.file("tunewell-play"));
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(lines(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("12bit.wav"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("12-bit"), std::string::npos) << r.err;
+  std::string log = test::read_file(dir_.file("tunewell-play.txt"));
+  std::erase(log, '\0');  // UTF-16LE of ASCII text
+  EXPECT_NE(log.find("12-bit samples cannot be played"), std::string::npos) << log;
+}
+
+// 24-bit files reach the sound device (widened to 32 bits) and a WAV output as they are.
+TEST_F(TunewellPlay, Plays24BitFiles) {
+  const std::string file = test::fixture("audio/pcm24_stereo_ffmpeg.wav");
+  const std::string bytes = test::read_file(file);
+  const std::string samples = bytes.substr(bytes.find("data") + 8);
+  ASSERT_EQ(samples.size(), 2400u);  // 400 frames
+  Result r = run_play(dir_, file, "TUNEWELL_AUDIO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=1 SDL_DISKAUDIOFILE=" +
+                                      dir_.file("out.raw"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("frames played 400 "), std::string::npos) << r.out;
+  std::string widened;
+  for (std::size_t i = 0; i < samples.size(); i += 3) widened += '\0' + samples.substr(i, 3);
+  EXPECT_NE(test::read_file(dir_.file("out.raw")).find(widened), std::string::npos);
+
+  r = run_play(dir_, "--out " + dir_.file("out.wav") + " " + file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string out = test::read_file(dir_.file("out.wav"));
+  EXPECT_EQ(out.substr(34, 2), test::u16(24));
+  EXPECT_TRUE(out.substr(44) == samples);
+}
+
+// Files whose writer never filled in the sizes: the length shown, and the frames played,
+// are what the file holds.
+TEST_F(TunewellPlay, UnfinishedFilesPlayWhatTheyHold) {
+  struct Case {
+    const char* file;
+    int frames;
+  };
+  const Case cases[] = {{"pipe_ffmpeg.wav", 2000},       {"truncated_sox.wav", 1001},
+                        {"pipe_ffmpeg_adpcm.wav", 4072}, {"crashed_ffmpeg_adpcm.wav", 6108},
+                        {"pipe_ffmpeg_gsm.wav", 4160},   {"crashed_ffmpeg_gsm.wav", 3200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Result r = run_play(dir_, "--null " + test::fixture(std::string("audio/") + c.file));
+    EXPECT_EQ(r.status, 0) << r.err;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f s", c.frames / 8000.0);
+    EXPECT_NE(r.out.find(std::string("8000 Hz  16 bit  ") + seconds + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames played " + std::to_string(c.frames) + " (" + seconds + " of audio)"),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 // Names as Linux has them: a '\' is a character of the name, not a folder, and a name that

@@ -2,6 +2,11 @@
 // versions 7 and 8) over libmpcdec. Opening, measuring, pulling, seeking, conversions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "audio/decoder_mpc.h"
 #include "audio/decoder_vorbis.h"
 #include "tests/audio/codec_test_util.h"
@@ -13,6 +18,8 @@ using audio::DecoderVorbis;
 using audio::PCMData;
 using codec_test::fixture;
 using codec_test::wide;
+
+std::string vorbis_fixture(const std::string& name) { return test::fixture("audio/vorbis/" + name); }
 
 TEST(Vorbis, OpensAndMeasuresAFile) {
   DecoderVorbis d(wide(fixture("vorbis_44k_stereo.ogg")));
@@ -55,6 +62,60 @@ TEST(Vorbis, SeeksToAFrame) {
   ASSERT_EQ(rest.size(), all.size() - 11025 * 2);
   // The decoder's state after a seek differs from a straight run only at the start.
   EXPECT_EQ(rest.substr(4096), all.substr(11025 * 2 + 4096));
+}
+
+// A seek outside the file is held to it: past the end the file has ended (nothing more
+// plays, as with every other reader), before the start it plays from the start. A seek
+// back into the file afterwards plays from there.
+TEST(Vorbis, ASeekOutsideTheFileIsHeldToIt) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<void(DecoderVorbis&)> seek;
+    bool ends;
+  };
+  const std::string tone = vorbis_fixture("tone_22k_mono.ogg");
+  const std::string chained = vorbis_fixture("chained_formats.ogg");
+  const std::vector<Case> cases = {
+      {"to the length", tone, [](DecoderVorbis& d) { d.set_position(d.length()); }, true},
+      {"one frame past the length", tone, [](DecoderVorbis& d) { d.set_position(d.length() + 1); }, true},
+      {"10.5 s into a 1 s file", tone, [](DecoderVorbis& d) { d.set_position_seconds(10.5); }, true},
+      {"to the largest position", tone, [](DecoderVorbis& d) { d.set_position(INT32_MAX); }, true},
+      {"past the end of a chained file", chained, [](DecoderVorbis& d) { d.set_position_seconds(60); }, true},
+      {"before the start", tone, [](DecoderVorbis& d) { d.set_position(-5); }, false},
+      {"far before the start", tone, [](DecoderVorbis& d) { d.set_position_seconds(-1e12); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoderVorbis whole(wide(c.path));
+    const std::string all = codec_test::pull_all(whole).bytes;
+
+    DecoderVorbis d(wide(c.path));
+    ASSERT_TRUE(d.is_valid());
+    PCMData b;
+    d.get(b, 1000);  // under way, so that a seek that does nothing shows
+    ASSERT_GT(d.position(), 0);
+    c.seek(d);
+    if (c.ends) {
+      EXPECT_TRUE(d.at_end());
+      EXPECT_EQ(d.position(), d.length());
+      EXPECT_DOUBLE_EQ(d.position_seconds(), d.length_seconds());
+      const codec_test::Decoded rest = codec_test::pull_all(d, 16384, 10);
+      EXPECT_TRUE(rest.ended);
+      EXPECT_EQ(rest.bytes.size(), 0u);
+      EXPECT_FALSE(d.feed(100));
+    } else {
+      EXPECT_EQ(d.position(), 0);
+      EXPECT_FALSE(d.at_end());
+      EXPECT_TRUE(codec_test::pull_all(d).bytes == all);
+    }
+    // Back into the file: it plays from the start again, to its end.
+    d.set_position(0);
+    EXPECT_EQ(d.position(), 0);
+    EXPECT_FALSE(d.at_end());
+    EXPECT_TRUE(codec_test::pull_all(d).bytes == all);
+    EXPECT_TRUE(d.at_end());
+  }
 }
 
 TEST(Vorbis, OtherFilesAreNotVorbis) {

@@ -31,6 +31,14 @@ std::string extensible(std::uint16_t sub_format, std::uint16_t size = 22) {
   return e;
 }
 
+const std::string kData = audio_test::counting_samples(200);  // 100 stereo frames
+
+// A plain 16-bit stereo file with `chunks` between "WAVE" and `fmt `.
+std::string before_fmt(const std::string& chunks) {
+  const std::string w = make_wav(WavSpec{}, kData);
+  return w.substr(0, 12) + chunks + w.substr(12);
+}
+
 WavSpec spec_with(const std::function<void(WavSpec&)>& change) {
   WavSpec s;
   change(s);
@@ -61,8 +69,6 @@ class WavFile {
   test::TempDir dir_;
 };
 
-const std::string kData = audio_test::counting_samples(200);  // 100 stereo frames
-
 struct ParseCase {
   const char* name;
   std::string bytes;
@@ -90,11 +96,14 @@ std::vector<ParseCase> parse_cases() {
       {"\"riff\" in lower case", "riff" + good.substr(4), false},
       {"\"RIFX\"", "RIFX" + good.substr(4), false},
       {"\"WAVe\"", good.substr(0, 8) + "WAVe" + good.substr(12), false},
-      {"a chunk between WAVE and fmt", [] {
-         std::string w = make_wav(WavSpec{}, kData);
-         return w.substr(0, 12) + chunk("LIST", "abcd") + w.substr(12);
-       }(),
+      // ffmpeg -rf64 auto writes JUNK before `fmt `; odd-sized chunks carry a pad byte.
+      {"a chunk between WAVE and fmt", before_fmt(chunk("JUNK", std::string(28, '\0'))), true},
+      {"an odd-sized chunk before fmt, with its pad byte", before_fmt(chunk("JUNK", "abc") + '\0'), true},
+      {"an odd-sized chunk between fmt and data, with its pad byte",
+       make_wav(WavSpec{}, kData, "", chunk("id3 ", "ID3v2") + '\0' + chunk("LIST", "INFO")), true},
+      {"a chunk before fmt whose size runs past the end", before_fmt(std::string("JUNK\xF0\xFF\xFF\xFF", 8)),
        false},
+      {"no fmt chunk", "RIFF" + test::u32(12 + 400) + "WAVE" + chunk("data", kData), false},
       {"no data chunk", good.substr(0, 36) + chunk("LIST", "abcd"), false},
       {"a chunk whose size runs past the end",
        [] {
@@ -159,6 +168,12 @@ TEST(WavParser, RecognisedFilesDeliverTheirDataChunkExactly) {
       {"LIST chunk", make_wav(WavSpec{}, kData, "", chunk("LIST", "INFOabcd"))},
       {"fmt of 18 bytes", make_wav(WavSpec{}, kData, u16le(0))},
       {"extensible PCM", make_wav(spec_with([](WavSpec& s) { s.format_tag = 0xFFFE; }), kData, extensible(1))},
+      {"JUNK before fmt", before_fmt(chunk("JUNK", std::string(28, '\0')))},
+      {"odd-sized chunks before and after fmt",
+       [] {
+         std::string w = make_wav(WavSpec{}, kData, "", chunk("id3 ", "ID3v2") + '\0');
+         return w.substr(0, 12) + chunk("JUNK", "abc") + '\0' + w.substr(12);
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,24 +189,57 @@ TEST(WavParser, RecognisedFilesDeliverTheirDataChunkExactly) {
   }
 }
 
-// Files as sox and ffmpeg write them.
+// A walk over chunk headers costs a read per chunk: a file of nothing but tiny chunks is
+// given up on after a bounded number of them, while a handful of ordinary ones is read.
+TEST(WavParser, TheChunkWalkIsBounded) {
+  struct Case {
+    const char* name;
+    int chunks;
+    bool recognised;
+  };
+  for (const Case& c : {Case{"40 empty chunks", 40, true}, Case{"200,000 empty chunks", 200000, false}}) {
+    SCOPED_TRACE(c.name);
+    std::string tiny;
+    for (int i = 0; i < c.chunks; ++i) tiny += chunk("JUNK", "");
+    EXPECT_EQ(WavFile(before_fmt(tiny)).reader->is_valid(), c.recognised);
+    EXPECT_EQ(WavFile(make_wav(WavSpec{}, kData, "", tiny)).reader->is_valid(), c.recognised);
+  }
+}
+
+// Files as sox and ffmpeg write them, some cut off or with sizes never filled in: every
+// whole frame the file holds is delivered, and length and seconds say as much.
 TEST(WavParser, ReadsFilesOfRealWriters) {
   struct Case {
     const char* file;
     int channels, bits, rate;
+    int frames;  // whole frames of data the file holds
   };
-  for (const Case& c : {Case{"extensible_24bit_mono.wav", 1, 24, 8000}, Case{"extensible_16bit_4ch.wav", 4, 16, 8000},
-                        Case{"list_chunk.wav", 1, 16, 8000}}) {
+  const Case cases[] = {
+      {"extensible_24bit_mono.wav", 1, 24, 8000, 80},
+      {"extensible_16bit_4ch.wav", 4, 16, 8000, 80},
+      {"list_chunk.wav", 1, 16, 8000, 80},
+      {"pcm24_stereo_ffmpeg.wav", 2, 24, 8000, 400},
+      {"pipe_ffmpeg.wav", 1, 16, 8000, 2000},        // sizes 0xFFFFFFFF
+      {"truncated_sox.wav", 2, 16, 8000, 1001},      // claims 4000 frames, ends inside the 1002nd
+      {"junk_before_fmt_ffmpeg.wav", 1, 16, 8000, 80},
+      {"odd_chunks.wav", 1, 8, 8000, 101},           // odd chunks before and after fmt, a padded data chunk
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string bytes = test::read_file(test::fixture(std::string("audio/") + c.file));
     ASSERT_FALSE(bytes.empty());
     const std::size_t at = bytes.find("data") + 8;
+    const int frame = c.channels * c.bits / 8;
     WavFile f(bytes);
     ASSERT_TRUE(f.reader->is_valid());
     EXPECT_EQ(f.reader->channels(), c.channels);
     EXPECT_EQ(f.reader->bits_per_sample(), c.bits);
     EXPECT_EQ(f.reader->sample_rate(), c.rate);
-    EXPECT_EQ(f.pull_all(), bytes.substr(at));
+    EXPECT_EQ(f.reader->length(), c.frames * frame);
+    EXPECT_DOUBLE_EQ(f.reader->length_seconds(), static_cast<double>(c.frames) / c.rate);
+    const std::string pulled = f.pull_all();
+    EXPECT_TRUE(pulled == bytes.substr(at, static_cast<std::size_t>(c.frames * frame))) << pulled.size() << " bytes";
+    EXPECT_TRUE(f.reader->at_end());
   }
 }
 
@@ -237,13 +285,38 @@ TEST(WavReaderPCM, TheLastPullReturnsWhatIsLeft) {
   EXPECT_TRUE(f.reader->get(b, 64).data.empty());
 }
 
-TEST(WavReaderPCM, ADataSizeLargerThanTheFileEndsTheStreamAtTheShortRead) {
-  WavFile f(make_wav(WavSpec{}, kData, "", "", 1000));  // claims 250 frames, holds 100
-  PCMData b;
-  f.reader->get(b, 50);
-  EXPECT_EQ(b.frames(), 50);
-  f.reader->get(b, 100);  // runs past the end
-  EXPECT_TRUE(b.data.empty());
+// A size field the writer never filled in (0xFFFFFFFF) or that promises more than the file
+// holds: the data is what the file holds, in whole frames, however it is pulled.
+TEST(WavReaderPCM, ASizeFieldPastTheEndMeansTheWholeFramesTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::int64_t size_field;
+    std::string tail;  // bytes after the 100 frames
+  };
+  const Case cases[] = {
+      {"0xFFFFFFFF", 0xFFFFFFFF, ""},
+      {"0xFFFFFFFF, a partial frame at the end", 0xFFFFFFFF, "\x01\x02\x03"},
+      {"250 frames claimed", 1000, ""},
+      {"250 frames claimed, a partial frame at the end", 1000, "\x01\x02"},
+      {"2^31", 0x80000000LL, "\x01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WavFile f(make_wav(WavSpec{}, kData + c.tail, "", "", c.size_field));
+    FileReaderWAVPCM& r = *f.reader;
+    ASSERT_TRUE(r.is_valid());
+    EXPECT_EQ(r.length(), 400);
+    EXPECT_DOUBLE_EQ(r.length_seconds(), 100.0 / 44100);
+    for (int frames : {16384, 64, 7}) {
+      r.set_position(0);
+      const std::string pulled = f.pull_all(frames);
+      EXPECT_TRUE(pulled == kData) << pulled.size() << " bytes in pulls of " << frames << " frames";
+      EXPECT_TRUE(r.at_end());
+    }
+    r.set_position(392);
+    PCMData b;
+    EXPECT_EQ(r.get(b, 16384).frames(), 2);
+  }
 }
 
 TEST(WavReaderPCM, EightBitSamplesStayUnsigned) {

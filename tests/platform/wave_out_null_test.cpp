@@ -14,15 +14,7 @@ namespace {
 
 using namespace platform;
 
-WaveFormat stereo16(int rate = 44100) {
-  WaveFormat f;
-  f.channels = 2;
-  f.rate = rate;
-  f.bits = 16;
-  f.block_align = 4;
-  f.avg_bytes_per_sec = rate * 4;
-  return f;
-}
+WaveFormat stereo16(int rate = 44100) { return WaveFormat::pcm(2, rate, 16); }
 
 std::vector<Message> drain(ThreadQueue& q) {
   std::vector<Message> out;
@@ -102,6 +94,8 @@ TEST(WaveOutNull, OneDeviceAtATimeAndOnlyFormatsWithAFrame) {
   bad.block_align = 0;
   EXPECT_EQ(out.open(bad, q), 0u);
   EXPECT_EQ(out.last_error(), WaveOpenError::format);
+  EXPECT_NE(out.take_warning().find("block align 0"), std::string::npos);
+  EXPECT_NE(out.open(WaveFormat::pcm(2, 44100, 24), q), 0u);
 }
 
 TEST(WaveOutWav, WritesWhatIsPlayedToOneWavFile) {
@@ -134,11 +128,53 @@ TEST(WaveOutWav, WritesWhatIsPlayedToOneWavFile) {
   EXPECT_EQ(f.substr(44), std::string("\x01\x00\x02\x00\x01\x00\x02\x00", 8));
 }
 
-TEST(WaveOutWav, AFileThatCannotBeMadeIsNoDevice) {
-  WaveOutWav out("/nonexistent-folder/out.wav");
+// 24-bit samples are written as they come, three bytes each, scaled by the volume.
+TEST(WaveOutWav, Writes24BitSamples) {
+  test::TempDir dir;
+  const std::string path = dir.file("out.wav");
+  const WaveFormat f = WaveFormat::pcm(1, 8000, 24);
+  {
+    WaveOutWav out(path);
+    ThreadQueue q;
+    Buffer a(std::string("\x56\x34\x12\xAA\xCB\xED", 6)), b(std::string("\x00\x00\x40", 3));
+    ASSERT_NE(out.open(f, q), 0u);
+    out.prepare(a.header);
+    out.write(a.header);
+    out.set_volume(0x80008000);
+    out.prepare(b.header);
+    out.write(b.header);
+    out.close();
+  }
+  const std::string file = test::read_file(path);
+  ASSERT_EQ(file.size(), 44u + 9u);
+  EXPECT_EQ(file.substr(20, 16), test::u16(1) + test::u16(1) + test::u32(8000) + test::u32(24000) + test::u16(3) +
+                                     test::u16(24));
+  // 0x400000 * 0x8000 / 0xFFFF = 0x200020.
+  EXPECT_EQ(file.substr(44), std::string("\x56\x34\x12\xAA\xCB\xED\x20\x00\x20", 9));
+}
+
+// A refused open says why, in one line naming the file.
+TEST(WaveOutWav, ARefusedOpenSaysWhy) {
+  test::TempDir dir;
   ThreadQueue q;
-  EXPECT_EQ(out.open(stereo16(), q), 0u);
-  EXPECT_EQ(out.last_error(), WaveOpenError::device);
+  WaveOutWav unwritable("/nonexistent-folder/out.wav");
+  EXPECT_EQ(unwritable.open(stereo16(), q), 0u);
+  EXPECT_EQ(unwritable.last_error(), WaveOpenError::device);
+  std::string why = unwritable.take_warning();
+  EXPECT_NE(why.find("/nonexistent-folder/out.wav"), std::string::npos) << why;
+  EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+  EXPECT_TRUE(unwritable.take_warning().empty());
+
+  WaveOutWav out(dir.file("out.wav"));
+  ASSERT_NE(out.open(stereo16(8000), q), 0u);
+  out.close();
+  EXPECT_EQ(out.open(stereo16(44100), q), 0u);
+  EXPECT_EQ(out.last_error(), WaveOpenError::format);
+  why = out.take_warning();
+  EXPECT_NE(why.find("out.wav"), std::string::npos) << why;
+  EXPECT_NE(why.find("8000 Hz"), std::string::npos) << why;
+  EXPECT_NE(why.find("44100 Hz"), std::string::npos) << why;
+  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
 }
 
 TEST(WaveOutChoice, NamesChooseTheBackend) {

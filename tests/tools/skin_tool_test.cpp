@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "foundation/zip_file.h"
 #include "foundation/zip_writer.h"
+#include "player/version.h"
 #include "skinner/skin/properties_impl.h"
 #include "skinner/skin/skin_blob_writer.h"
 #include "tests/skinner/graphics/picture_fixtures.h"
@@ -345,6 +346,16 @@ TEST_F(SkinTool, MalformedSkinsAndUsage) {
   EXPECT_EQ(skintool::run_skin_tool({}, out, err), 2);
   EXPECT_EQ(skintool::run_skin_tool({"compile", "only-one"}, out, err), 2);
   EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(SkinTool, HelpAndVersionAnswerOnStandardOutput) {
+  std::ostringstream out, err;
+  EXPECT_EQ(skintool::run_skin_tool({"--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), "tunewell-skin " TUNEWELL_VERSION "\n");
+  out.str("");
+  EXPECT_EQ(skintool::run_skin_tool({"--help"}, out, err), 0);
+  EXPECT_THAT(out.str(), testing::StartsWith("usage: tunewell-skin"));
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "foundation/zip_writer.h"
+#include "player/version.h"
 #include "skinner/skin/skin_blob.h"
 #include "skinner/skin/skin_blob_reader.h"
 #include "skinner/skin/skin_blob_writer.h"
@@ -20,7 +21,8 @@ constexpr const char* usage =
     "usage: tunewell-skin compile SOURCE.xml OUT.skin\n"
     "       tunewell-skin dump FILE.skin\n"
     "       tunewell-skin render FILE.skin FORM --screen WxH [--device pocketpc|smartphone] [--menu left|right]\n"
-    "                            --png OUT.png\n";
+    "                            --png OUT.png\n"
+    "       tunewell-skin --help | --version\n";
 
 bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -121,6 +123,14 @@ int dump_skin(const std::string& skin, std::ostream& out, std::ostream& err) {
 }
 
 int run_skin_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "tunewell-skin " TUNEWELL_VERSION "\n";
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--help") {
+    out << usage;
+    return 0;
+  }
   if (args.size() == 3 && args[0] == "compile") return compile_skin(args[1], args[2], err);
   if (args.size() == 2 && args[0] == "dump") return dump_skin(args[1], out, err);
   if (!args.empty() && args[0] == "render") return render_skin({args.begin() + 1, args.end()}, err);

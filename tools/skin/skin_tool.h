@@ -4,6 +4,7 @@
 //   tunewell-skin compile SOURCE.xml OUT.skin
 //   tunewell-skin dump FILE.skin
 //   tunewell-skin render FILE.skin FORM --screen WxH [--device pocketpc|smartphone] --png OUT.png
+//   tunewell-skin --help | --version     (on `out`, exit status 0)
 //
 // Exit status 0 on success, 1 when an input is malformed or a file cannot be read or
 // written (one line on `err` naming the file, the line where there is one, and the

@@ -20,6 +20,28 @@ Uint16 callback_frames(int rate) {
   while (frames < rate / 12 && frames < 8192) frames *= 2;
   return static_cast<Uint16>(frames);
 }
+
+// `samples` 24-bit little-endian samples to 32-bit ones, the sample in the top three bytes.
+void widen_24(const std::uint8_t* in, std::uint32_t samples, std::uint8_t* out) {
+  for (std::uint32_t i = 0; i < samples; ++i, in += 3, out += 4) {
+    out[0] = 0;
+    out[1] = in[0];
+    out[2] = in[1];
+    out[3] = in[2];
+  }
+}
+
+// Why SDL cannot take the format, or empty when it can.
+std::string refusal(const WaveFormat& f) {
+  if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32)
+    return std::to_string(f.bits) + "-bit samples cannot be played (8, 16, 24 and 32 bits can)";
+  if (f.channels < 1 || f.channels > 8)
+    return std::to_string(f.channels) + " channels cannot be played (1 to 8 can)";
+  if (f.rate < 1 || f.rate > 768000) return std::to_string(f.rate) + " Hz cannot be played (1 Hz to 768 kHz can)";
+  if (f.block_align != f.channels * f.bits / 8)
+    return "block align " + std::to_string(f.block_align) + " is not one frame of " + describe(f);
+  return {};
+}
 }  // namespace
 
 WaveOutSdl::WaveOutSdl() {
@@ -41,18 +63,17 @@ std::string WaveOutSdl::take_warning() {
 WaveDevice WaveOutSdl::open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) {
   error = WaveOpenError::device;
   if (!initialised_ || sdl_device_ != 0) return 0;
-  SDL_AudioFormat sdl_format;
-  switch (format.bits) {
-    case 8: sdl_format = AUDIO_U8; break;
-    case 16: sdl_format = AUDIO_S16LSB; break;
-    case 32: sdl_format = AUDIO_S32LSB; break;
-    default: error = WaveOpenError::format; return 0;
-  }
-  if (format.channels < 1 || format.channels > 8 || format.rate < 1 || format.rate > 768000 ||
-      format.block_align != format.channels * format.bits / 8) {
+  const std::string refused = refusal(format);
+  if (!refused.empty()) {
+    warning_ = "SDL audio: " + refused;
     error = WaveOpenError::format;
     return 0;
   }
+  WaveFormat device_format = format;
+  SDL_AudioFormat sdl_format = AUDIO_S32LSB;
+  if (format.bits == 8) sdl_format = AUDIO_U8;
+  if (format.bits == 16) sdl_format = AUDIO_S16LSB;
+  if (format.bits == 24) device_format = WaveFormat::pcm(format.channels, format.rate, 32);
   SDL_AudioSpec want{};
   SDL_AudioSpec have{};
   want.freq = format.rate;
@@ -69,6 +90,7 @@ WaveDevice WaveOutSdl::open_device(const WaveFormat& format, ThreadQueue& notice
   }
   sdl_device_ = id;
   format_ = format;
+  device_format_ = device_format;
   silence_ = have.silence;
   notices_ = &notices;
   offset_ = 0;
@@ -85,23 +107,36 @@ void WaveOutSdl::callback(void* self, std::uint8_t* stream, int length) {
 }
 
 void WaveOutSdl::fill(std::uint8_t* stream, int length) {
-  std::uint32_t wanted = static_cast<std::uint32_t>(length);
+  const std::uint32_t wanted = static_cast<std::uint32_t>(length);
+  const bool widen = format_.bits == 24;
+  // Bytes of a sample in the buffer: a buffer ends when less than one sample is left.
+  const std::uint32_t unit = widen ? 3 : 1;
   std::uint32_t at = 0;
   while (at < wanted && !queue_.empty()) {
     WaveHeader* h = queue_.front();
-    std::uint32_t n = std::min(h->length - offset_, wanted - at);
-    if (n != 0) std::memcpy(stream + at, h->data + offset_, n);
-    at += n;
-    offset_ += n;
-    if (offset_ >= h->length) {
+    const std::uint32_t left = h->length > offset_ ? h->length - offset_ : 0;
+    if (widen) {
+      const std::uint32_t samples = std::min(left / 3, (wanted - at) / 4);
+      widen_24(h->data + offset_, samples, stream + at);
+      at += samples * 4;
+      offset_ += samples * 3;
+    } else {
+      const std::uint32_t n = std::min(left, wanted - at);
+      if (n != 0) std::memcpy(stream + at, h->data + offset_, n);
+      at += n;
+      offset_ += n;
+    }
+    if (h->length - std::min(offset_, h->length) < unit) {
       queue_.pop_front();
       offset_ = 0;
       h->played = h->length;
       post(*notices_, wom::done, device_, h);
+    } else if (widen && wanted - at < 4) {
+      break;  // no room for another widened sample in this callback
     }
   }
   std::memset(stream + at, silence_, wanted - at);
-  apply_gain(stream, at, format_, volume_.load());
+  apply_gain(stream, at, device_format_, volume_.load());
 }
 
 bool WaveOutSdl::write(WaveHeader& header) {

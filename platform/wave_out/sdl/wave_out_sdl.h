@@ -2,7 +2,10 @@
 // The sound device through SDL2's audio API. Written buffers wait in a queue that SDL's
 // audio callback drains in order; a buffer's done notice is posted from the callback once
 // its last byte has been handed to SDL. The volume is a gain applied in the callback.
-// Accepts 8-, 16- and 32-bit PCM, 1 to 8 channels, 1 Hz to 768 kHz.
+// Accepts 8-, 16-, 24- and 32-bit PCM, 1 to 8 channels, 1 Hz to 768 kHz. SDL has no
+// 24-bit format: such samples are widened in the callback to 32 bits, the sample in the
+// top three bytes; the buffers and their `played` counts stay in the caller's format.
+// A format refused, and a device that does not open, leave the reason for take_warning.
 //
 // The audio subsystem is initialised by the constructor and shut down by the destructor,
 // so both belong on the thread that owns the backend (the GUI thread in the program);
@@ -41,12 +44,13 @@ class WaveOutSdl final : public WaveOut {
   std::uint32_t sdl_device_ = 0;
   WaveDevice device_ = 0;
   ThreadQueue* notices_ = nullptr;
-  WaveFormat format_;
+  WaveFormat format_;         // the caller's format: what the buffers hold
+  WaveFormat device_format_;  // what SDL plays: 24-bit samples widened to 32
   std::uint8_t silence_ = 0;
   std::atomic<std::uint32_t> volume_{0xFFFFFFFF};
   // Guarded by SDL's device lock (the callback runs under it).
   std::deque<WaveHeader*> queue_;
-  std::uint32_t offset_ = 0;  // bytes of the front buffer already played
+  std::uint32_t offset_ = 0;  // bytes of the front buffer (the caller's bytes) already played
 };
 
 }  // namespace platform

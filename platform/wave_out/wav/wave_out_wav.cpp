@@ -1,5 +1,6 @@
 #include "platform/wave_out/wav/wave_out_wav.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -23,16 +24,18 @@ WaveOutWav::~WaveOutWav() {
   }
 }
 
-bool WaveOutWav::start(const WaveFormat& format, WaveOpenError& error) {
+bool WaveOutWav::start(const WaveFormat& format, WaveOpenError& error, std::string& why) {
   if (file_) {
     const WaveFormat& f = file_format_;
     if (f.channels == format.channels && f.rate == format.rate && f.bits == format.bits) return true;
     error = WaveOpenError::format;
+    why = path_ + " holds " + describe(f) + "; " + describe(format) + " cannot follow in it";
     return false;
   }
   file_ = std::fopen(path_.c_str(), "wb");
   if (!file_) {
     error = WaveOpenError::device;
+    why = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }
   file_format_ = format;

@@ -18,7 +18,7 @@ class WaveOutWav final : public WaveOutImmediate {
   ~WaveOutWav() override;
 
  protected:
-  bool start(const WaveFormat& format, WaveOpenError& error) override;
+  bool start(const WaveFormat& format, WaveOpenError& error, std::string& why) override;
   void play(const WaveHeader& header) override;
   void stop() override;
 
