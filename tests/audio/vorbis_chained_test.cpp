@@ -7,8 +7,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "audio/decoder_vorbis.h"
 #include "audio/equalizer_pcm.h"
@@ -216,7 +221,18 @@ TEST(VorbisChained, DamagedCopiesAreSurvived) {
     SCOPED_TRACE(k);
     const std::string path = dir.file("damaged" + std::to_string(k) + ".ogg");
     test::write_file(path, damaged[k]);
-    DecoderVorbis d(wide(path));
+    std::optional<DecoderVorbis> opened;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // libvorbisidec loses the first link's stream information when it gives up on a
+      // chained file whose later link is damaged (allocated and dropped inside
+      // ov_open_callbacks, which clears the rest itself); not ours to free. Everything
+      // after the open is still checked for leaks.
+      __lsan::ScopedDisabler library_leak;
+#endif
+      opened.emplace(wide(path));
+    }
+    DecoderVorbis& d = *opened;
     if (!d.is_valid()) continue;  // the library rejects a link whose headers it cannot read
     const std::int32_t length = d.length();
     if (length > 44100) ++chained_ones;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -132,7 +135,8 @@ TEST(WaveOutSdl, RefusesFormatsItCannotPlayAndSaysWhy) {
     f.rate = c.rate;
     f.bits = c.bits;
     f.block_align = c.block_align;
-    f.avg_bytes_per_sec = c.rate * c.block_align;
+    // In 64 bits: the absurd rate times the frame size overflows an int.
+    f.avg_bytes_per_sec = static_cast<int>(std::min<std::int64_t>(std::int64_t{c.rate} * c.block_align, INT32_MAX));
     EXPECT_EQ(out.open(f, q), 0u);
     EXPECT_EQ(out.last_error(), WaveOpenError::format);
     const std::string why = out.take_warning();
