@@ -9,12 +9,14 @@ packages=(
   cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
   # runtime libraries and their headers
   libmad0-dev libvorbisidec-dev libmpcdec-dev libgsm1-dev
-  libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpugixml-dev
+  libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpugixml-dev libsystemd-dev
   fonts-dejavu-core fonts-droid-fallback xdg-utils
   # tests and benchmarks; xdotool drives the program in its X server, and xfonts-base
   # gives that server the fonts a message box is drawn with
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   librsvg2-bin xvfb xauth libx11-dev xdotool xfonts-base
+  # private buses and mock services for the D-Bus tests (python3-dbusmock brings python3-dbus)
+  dbus-daemon python3-dbusmock playerctl
   sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay time
 )
 

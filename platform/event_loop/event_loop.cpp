@@ -1,6 +1,11 @@
 #include "platform/event_loop/event_loop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace platform {
@@ -13,7 +18,9 @@ std::int32_t ticks_until(std::uint32_t due, std::uint32_t now) {
 }  // namespace
 
 EventLoop::EventLoop() = default;
-EventLoop::~EventLoop() = default;
+EventLoop::~EventLoop() {
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
 
 TargetId EventLoop::add_target(MessageHandler* handler) {
   TargetId id = next_target_++;
@@ -36,6 +43,10 @@ bool EventLoop::post(const Message& message) {
     queue_.push_back(message);
     if (message.id == msg::quit && message.target == 0) quit_ = true;
     if (waiting_for_input_) to_wake = input_;
+    if (waiting_in_poll_) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    }
   }
   posted_.notify_all();
   if (to_wake) to_wake->wake();
@@ -97,8 +108,15 @@ bool EventLoop::get(Message& out) {
       if (quit_) return false;
     }
     if (input_ && input_->poll_input(out)) return true;
+    // A look at the watches without waiting, so a loop kept busy by its timers still
+    // serves them.
+    if (!watches_.empty()) wait_with_watches(0);
     if (take_due_timer(out)) return true;
     int timeout = ms_to_next_timer();
+    if (!watches_.empty()) {
+      wait_with_watches(timeout);
+      continue;
+    }
     if (input_) {
       {
         std::lock_guard lock(mutex_);
@@ -116,6 +134,76 @@ bool EventLoop::get(Message& out) {
     }
   }
 }
+
+namespace {
+int earlier(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+}  // namespace
+
+void EventLoop::wait_with_watches(int timeout_ms) {
+  if (wake_fd_ < 0) {
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd_ < 0) timeout_ms = earlier(timeout_ms, wait_slice_ms);  // posts then wait a slice at most
+  }
+  const bool blocking = timeout_ms != 0;
+  std::vector<pollfd> fds;
+  if (wake_fd_ >= 0) fds.push_back(pollfd{wake_fd_, POLLIN, 0});
+  const int input_fd = input_ ? input_->wait_fd() : -1;
+  if (input_fd >= 0)
+    fds.push_back(pollfd{input_fd, POLLIN, 0});
+  else if (input_)
+    timeout_ms = earlier(timeout_ms, wait_slice_ms);
+  // The list may change while a watch processes: work on a copy.
+  const std::vector<FdWatch*> watches = watches_;
+  std::vector<int> deadlines(watches.size(), -1);
+  std::vector<int> slots(watches.size(), -1);
+  for (std::size_t i = 0; i < watches.size(); ++i) {
+    const WatchWait wait = watches[i]->prepare_wait();
+    if (wait.fd >= 0) {
+      slots[i] = static_cast<int>(fds.size());
+      fds.push_back(pollfd{wait.fd, wait.events, 0});
+    }
+    deadlines[i] = wait.timeout_ms;
+    timeout_ms = earlier(timeout_ms, wait.timeout_ms);
+  }
+  if (blocking) {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty()) return;
+    waiting_in_poll_ = wake_fd_ >= 0;
+  }
+  const std::uint32_t start = now_ms();
+  int ready;
+  do {
+    ready = ::poll(fds.data(), fds.size(), timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (blocking) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_in_poll_ = false;
+    }
+    ++watch_wakeups_;
+    if (wake_fd_ >= 0) {
+      std::uint64_t count;
+      [[maybe_unused]] ssize_t got = ::read(wake_fd_, &count, sizeof count);
+    }
+  }
+  const std::int64_t waited = static_cast<std::int32_t>(now_ms() - start);
+  for (std::size_t i = 0; i < watches.size(); ++i) {
+    const bool ready_fd = slots[i] >= 0 && fds[static_cast<std::size_t>(slots[i])].revents != 0;
+    const bool due = deadlines[i] >= 0 && deadlines[i] <= waited;
+    if ((ready_fd || due) && std::find(watches_.begin(), watches_.end(), watches[i]) != watches_.end())
+      watches[i]->process();
+  }
+}
+
+void EventLoop::add_watch(FdWatch* watch) {
+  if (watch && std::find(watches_.begin(), watches_.end(), watch) == watches_.end()) watches_.push_back(watch);
+}
+
+void EventLoop::remove_watch(FdWatch* watch) { std::erase(watches_, watch); }
 
 void EventLoop::wait_for_work(int timeout_ms) {
   std::unique_lock lock(mutex_);

@@ -28,6 +28,23 @@ class MessageHandler {
   virtual void handle_message(const Message& message) = 0;
 };
 
+// Something with a file descriptor that the GUI thread's wait includes (a bus
+// connection, say). Called on the GUI thread only.
+struct WatchWait {
+  int fd = -1;            // -1: nothing to watch now
+  short events = 0;       // poll events
+  int timeout_ms = -1;    // from now; -1: no deadline
+};
+class FdWatch {
+ public:
+  virtual ~FdWatch() = default;
+  // Before every wait: what to wait for. Recomputed each time, since work done since the
+  // last wait (a send, say) may have changed it.
+  virtual WatchWait prepare_wait() = 0;
+  // After a wait that ended: the watch does whatever is ready, without blocking.
+  virtual void process() = 0;
+};
+
 // Where input events come from while the loop waits: the display installs one. Without
 // one, the loop sleeps on its own queue.
 class InputSource {
@@ -41,6 +58,10 @@ class InputSource {
   virtual bool poll_input(Message& out) = 0;
   // Any thread: makes a wait_input in progress return.
   virtual void wake() = 0;
+  // A descriptor that becomes readable when input may be waiting, so the loop can wait on
+  // it together with its watches; -1 when the source has none (then, while watches are
+  // registered, the loop waits for input at most wait_slice_ms at a time).
+  virtual int wait_fd() { return -1; }
 };
 
 class EventLoop {
@@ -86,6 +107,15 @@ class EventLoop {
 
   void set_input_source(InputSource* source);
 
+  // GUI thread. While a watch is registered, every wait of get() includes its descriptor
+  // and deadline; when either is ready the watch's process() runs before get() looks for
+  // messages again. The watch must be removed before it is destroyed.
+  void add_watch(FdWatch* watch);
+  void remove_watch(FdWatch* watch);
+  // Times get() woke up from a wait that included watches (for idle measurements).
+  std::uint64_t watch_wakeups() const { return watch_wakeups_; }
+  static constexpr int wait_slice_ms = 200;
+
  protected:
   // Backends: block until woken (notify_waiter) or until timeout_ms passed (negative:
   // no limit). Called with the queue lock released.
@@ -105,12 +135,17 @@ class EventLoop {
     std::uint32_t due;
   };
   bool take_posted_locked(Message& out);
+  void wait_with_watches(int timeout_ms);
   bool take_due_timer(Message& out);
 
   std::deque<Message> queue_;
   bool quit_ = false;
   int exit_code_ = 0;
   bool waiting_for_input_ = false;
+  bool waiting_in_poll_ = false;
+  int wake_fd_ = -1;  // an eventfd a post writes while get() polls
+  std::vector<FdWatch*> watches_;
+  std::uint64_t watch_wakeups_ = 0;
   std::vector<Timer> timers_;
   std::unordered_map<TargetId, MessageHandler*> targets_;
   TargetId next_target_ = 1;

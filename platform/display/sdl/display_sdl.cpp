@@ -223,6 +223,17 @@ class DisplaySdlImpl final : public DisplaySdl {
     return false;
   }
 
+  // The X connection: poll_input has drained (and flushed) it when the loop waits on it.
+  int wait_fd() override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+      return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+  }
+
   void wake() override {
     SDL_Event event{};
     event.type = wake_type_;
