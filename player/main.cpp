@@ -19,6 +19,7 @@
 #include "platform/message_box/message_box.h"
 #include "platform/signals/stop_signals.h"
 #include "player/command_line.h"
+#include "player/desktop_services.h"
 #include "player/form_main.h"
 #include "player/skin_choice.h"
 #include "skinner/forms/device_screen.h"
@@ -104,7 +105,10 @@ int run(const std::string& path) {
   }
   skin.properties->set_language(language_path);
 
+  // Before the form, so it outlives the form's controller, which uses its inhibitor.
+  player::DesktopServices services(app.loop());
   auto form = std::make_unique<player::FormMain>(*skin.properties);
+  form->controller().set_idle_inhibitor(&services.idle_inhibitor());
   form->load_settings();
   if (!command_line.empty()) form->open_path(command_line);
   app.release_instance_lock();

@@ -151,6 +151,7 @@ void PlayerController::take_bookmark() {
 bool PlayerController::update_status() {
   audio::FileReader* file = reader();
   if (!file) return false;
+  if (idle_) idle_->hold();  // repeated holds cost nothing once granted
   StatusView status;
   status.status_line =
       status_line(translate_, playlist_.random, playlist_.repeat, playlist_.current(), playlist_.count());
@@ -265,6 +266,7 @@ void PlayerController::release_chain() {
     audio::connect<audio::PCMData>(chain_->provider(), nullptr);
     chain_.reset();
   }
+  if (idle_) idle_->release();
   playing_path_.clear();
   user_paused_ = false;
   call_paused_ = false;

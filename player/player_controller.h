@@ -24,6 +24,7 @@
 #include "audio/equalizer_pcm.h"
 #include "audio/play_chain.h"
 #include "audio/player_pcm.h"
+#include "platform/dbus/idle_inhibitor.h"
 #include "platform/wave_out/wave_out.h"
 #include "player/file_row.h"
 #include "player/player_view.h"
@@ -103,6 +104,10 @@ class PlayerController {
   void on_call_start();
   void on_call_stop();
 
+  // Keeps the system from its idle action (suspend) while a file is loaded; null: none.
+  // Held from each status refresh on, released when the chain goes.
+  void set_idle_inhibitor(platform::IdleInhibitor* inhibitor) { idle_ = inhibitor; }
+
   bool is_playing() const { return chain_ != nullptr; }
   bool user_paused() const { return user_paused_; }
   bool paused_by_call() const { return call_paused_; }
@@ -135,6 +140,7 @@ class PlayerController {
   audio::EqualizerPCM equalizer_;
   audio::PlayerPCM player_;
   std::unique_ptr<audio::PlayChain> chain_;
+  platform::IdleInhibitor* idle_ = nullptr;
   std::u16string playing_path_;
   bool user_paused_ = false;
   bool call_paused_ = false;

@@ -1,7 +1,12 @@
 #pragma once
 // Drives a real event loop in the D-Bus tests: a 20 ms pump timer lets the test look at
 // its condition between waits, and a deadline ends a test that would otherwise hang.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <thread>
 #include <memory>
 
 #include "platform/event_loop/event_loop.h"
@@ -38,6 +43,34 @@ class LoopRunner : public platform::MessageHandler {
     }
     loop_->kill_timer(target_, 2);
   }
+  // Runs a shell command on another thread (a bus client that waits for its reply) while
+  // the loop serves; returns its exit status, with its output (and stderr) in `out`.
+  int run_command(const std::string& command, std::string* out = nullptr) {
+    int status = -1;
+    std::string text;
+    bool done = false;
+    std::thread client([&] {
+      FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+      if (pipe) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+        const int raw = pclose(pipe);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      }
+      loop_->post(platform::Message{target_, platform::msg::user + 1, 0, 0});
+    });
+    auto previous = on_message;
+    on_message = [&](const platform::Message& m) {
+      if (m.id == platform::msg::user + 1) done = true;
+    };
+    platform::Message m;
+    while (!done && loop_->get(m)) loop_->dispatch(m);
+    on_message = previous;
+    client.join();
+    if (out) *out = text;
+    return status;
+  }
+
   void handle_message(const platform::Message& m) override {
     if (on_message) on_message(m);
   }

@@ -79,6 +79,14 @@ std::u16string translate(std::u16string_view key, std::u16string_view fallback) 
   return it == english.end() ? std::u16string(fallback) : it->second;
 }
 
+// Records whether the controller holds the system awake.
+struct FakeIdleInhibitor final : platform::IdleInhibitor {
+  void hold() override { holding = true; }
+  void release() override { holding = false; }
+  bool held() const override { return holding; }
+  bool holding = false;
+};
+
 class Controller : public ::testing::Test {
  protected:
   Controller() {
@@ -90,6 +98,7 @@ class Controller : public ::testing::Test {
         view, settings, translate, std::move(fake), [] { return 7u; },
         player::EqualizerFolders{config.wide(), config.wide()});
     view.bars = controller.get();
+    controller->set_idle_inhibitor(&idle);
     controller->apply_equalizer(false);
     view.saves = 0;
   }
@@ -111,6 +120,7 @@ class Controller : public ::testing::Test {
   player::Settings settings;
   FakeView view;
   platform::WaveOutFake* output = nullptr;
+  FakeIdleInhibitor idle;
   std::unique_ptr<PlayerController> controller;
 };
 
@@ -195,6 +205,7 @@ TEST_F(Controller, TheEndOfAFileMovesOnByRepeatAndSingle) {
     controller->playlist().repeat = c.repeat;
     command(c.command, row(b, FileKind::file), m);
     ASSERT_TRUE(controller->is_playing());
+    EXPECT_TRUE(idle.holding) << "the machine stays awake while a file is loaded";
     controller->on_timer();
     EXPECT_EQ(controller->playing_path(), b) << "a file that plays on is not left";
     play_out();
@@ -202,6 +213,7 @@ TEST_F(Controller, TheEndOfAFileMovesOnByRepeatAndSingle) {
     controller->on_timer();
     EXPECT_EQ(controller->playing_path(), c.next);
     EXPECT_EQ(controller->is_playing(), !c.next.empty());
+    EXPECT_EQ(idle.holding, !c.next.empty());
     EXPECT_EQ(view.playing, !c.next.empty());
     EXPECT_EQ(view.timer, !c.next.empty());
     EXPECT_EQ(view.key, c.next.empty() ? SoftKey::play : SoftKey::pause);
@@ -210,6 +222,7 @@ TEST_F(Controller, TheEndOfAFileMovesOnByRepeatAndSingle) {
       EXPECT_EQ(view.size_shown, 1) << "the status line shows the selected row again";
     }
     controller->stop_playback();
+    EXPECT_FALSE(idle.holding) << "stop lets the machine sleep";
   }
 
   // From the middle of a list the next file follows.
@@ -231,6 +244,7 @@ TEST_F(Controller, AFileNoReaderTakesEndsPlaybackInsteadOfBeingSkipped) {
   play_out();
   controller->on_timer();
   EXPECT_FALSE(controller->is_playing());
+  EXPECT_FALSE(idle.holding);
   EXPECT_EQ(controller->playlist().current_path(), b);
   EXPECT_FALSE(view.playing);
   EXPECT_EQ(view.key, SoftKey::play);

@@ -1,0 +1,35 @@
+#include "player/desktop_services.h"
+
+#include "foundation/log.h"
+#include "foundation/text.h"
+
+namespace player {
+
+namespace {
+std::unique_ptr<platform::BusConnection> open_bus(platform::BusKind kind, platform::EventLoop& loop) {
+  std::string error;
+  auto bus = platform::BusConnection::open(kind, loop, &error);
+  if (!bus) {
+    liba::log() << u"D-Bus: " << liba::utf8_to_utf16(error) << u"; its features are off\n";
+    return nullptr;
+  }
+  bus->on_lost([](const std::string& why) {
+    liba::log() << u"D-Bus: " << liba::utf8_to_utf16(why) << u"; its features are off\n";
+  });
+  return bus;
+}
+}  // namespace
+
+DesktopServices::DesktopServices(platform::EventLoop& loop)
+    : system_(open_bus(platform::BusKind::system, loop)), session_(open_bus(platform::BusKind::session, loop)) {
+  idle_ = platform::make_idle_inhibitor_logind(system_.get(), [](const std::string& why) {
+    liba::log() << u"D-Bus: " << liba::utf8_to_utf16(why) << u"\n";
+  });
+}
+
+DesktopServices::~DesktopServices() {
+  // The inhibitor first: it may still wait on the system bus.
+  idle_.reset();
+}
+
+}  // namespace player
