@@ -28,8 +28,27 @@ DesktopServices::DesktopServices(platform::EventLoop& loop)
 }
 
 DesktopServices::~DesktopServices() {
-  // The inhibitor first: it may still wait on the system bus.
+  detach();
+  // The inhibitor before the buses: it may still wait on the system bus.
   idle_.reset();
+}
+
+void DesktopServices::attach(FormMain& form) {
+  form_ = &form;
+  form.controller().set_idle_inhibitor(idle_.get());
+  if (!session_) return;
+  mpris_ = std::make_unique<MprisBridge>(form);
+  std::string error;
+  if (!mpris_->start(*session_, &error)) {
+    liba::log() << u"D-Bus: " << liba::utf8_to_utf16(error) << u"\n";
+    mpris_.reset();
+  }
+}
+
+void DesktopServices::detach() {
+  mpris_.reset();
+  if (form_) form_->controller().set_idle_inhibitor(nullptr);
+  form_ = nullptr;
 }
 
 }  // namespace player

@@ -1,6 +1,6 @@
 #pragma once
 // The program's links to the desktop over D-Bus: the system bus (logind's idle
-// inhibitor) and the session bus. Either bus may be missing: the features on it are then
+// inhibitor) and the session bus (the media-player interface). Either bus may be missing: the features on it are then
 // off, with one line in the log, and the player goes on as before.
 //
 // Threads: the GUI thread; both connections are served from its event loop.
@@ -9,6 +9,8 @@
 #include "platform/dbus/bus_connection.h"
 #include "platform/dbus/idle_inhibitor.h"
 #include "platform/event_loop/event_loop.h"
+#include "player/form_main.h"
+#include "player/mpris_bridge.h"
 
 namespace player {
 
@@ -19,15 +21,18 @@ class DesktopServices {
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
-  // Never null; holds nothing without a system bus.
-  platform::IdleInhibitor& idle_inhibitor() { return *idle_; }
-  // Null without a session bus.
-  platform::BusConnection* session_bus() { return session_.get(); }
+  // Gives the form's controller the idle inhibitor and puts the form on the session bus
+  // as a media player (without a session bus, that part is off). detach undoes both, and
+  // must come before the form goes.
+  void attach(FormMain& form);
+  void detach();
 
  private:
   std::unique_ptr<platform::BusConnection> system_;
   std::unique_ptr<platform::BusConnection> session_;
   std::unique_ptr<platform::IdleInhibitor> idle_;
+  std::unique_ptr<MprisBridge> mpris_;
+  FormMain* form_ = nullptr;
 };
 
 }  // namespace player

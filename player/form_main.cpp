@@ -146,6 +146,7 @@ void FormMain::open_path(std::u16string_view path) {
     files_.open_folder(target);
     skinner::WaitCursor busy;
     controller_.start_play(u"Play", FileRow{files_.current_folder(), {}, {}, FileKind::folder});
+    changed();
     return;
   }
   const std::size_t separator = target.rfind(u'/');
@@ -153,6 +154,7 @@ void FormMain::open_path(std::u16string_view path) {
   files_.select_path(target);
   skinner::WaitCursor busy;
   controller_.start_play(u"Play", FileRow{target, {}, {}, FileKind::file});
+  changed();
 }
 
 void FormMain::on_copy_data(std::u16string_view text) {
@@ -201,8 +203,22 @@ bool FormMain::on_action(std::u16string_view command) {
     apply_language();
     save_settings();
   }
+  changed();
   // Every command ends here, known or not ("Cancel", the empty text of a dismissed menu).
   return true;
+}
+
+bool FormMain::on_key_down(skinner::Key key) {
+  switch (key) {
+    case skinner::Key::media_play_pause:
+      if (!controller_.is_playing())
+        return on_action(u"Play");
+      return on_action(controller_.user_paused() ? u"Resume" : u"Pause");
+    case skinner::Key::media_next: return on_action(u"DisplayRight");
+    case skinner::Key::media_previous: return on_action(u"DisplayLeft");
+    case skinner::Key::media_stop: return on_action(u"Stop");
+    default: return Form::on_key_down(key);
+  }
 }
 
 void FormMain::start_play(std::u16string_view command) {
@@ -213,10 +229,11 @@ void FormMain::start_play(std::u16string_view command) {
 bool FormMain::on_value_changed(skinner::Control& sender) {
   if (&sender == &panel_play_.levels_panel().volume()) {
     controller_.on_volume_bar(panel_play_.levels_panel().volume().value());
+    changed();
     return true;
   }
   if (&sender == &panel_play_.position_panel().bar()) {
-    controller_.on_position_bar(panel_play_.position_panel().bar().value());
+    if (controller_.on_position_bar(panel_play_.position_panel().bar().value())) changed(true);
     return true;
   }
   return Form::on_value_changed(sender);
@@ -247,6 +264,7 @@ bool FormMain::on_menu_popup(skinner::MenuEntry& entry) {
 void FormMain::on_timer_message(std::int32_t id) {
   if (id != 0 && id == status_timer_) {
     controller_.on_timer();
+    changed();
     return;
   }
   Form::on_timer_message(id);
@@ -299,9 +317,15 @@ void FormMain::show_about() {
 
 // ---- calls --------------------------------------------------------------------------
 
-void FormMain::on_call_start(std::u16string_view, std::u16string_view, std::int32_t) { controller_.on_call_start(); }
+void FormMain::on_call_start(std::u16string_view, std::u16string_view, std::int32_t) {
+  controller_.on_call_start();
+  changed();
+}
 
-void FormMain::on_call_stop(std::u16string_view, std::u16string_view, std::int32_t) { controller_.on_call_stop(); }
+void FormMain::on_call_stop(std::u16string_view, std::u16string_view, std::int32_t) {
+  controller_.on_call_stop();
+  changed();
+}
 
 // ---- the view -----------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 //
 // Threads: the user-interface thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ class FormMain : public skinner::Form, public CallMonitor::Listener, private Pla
   bool on_value_changed(skinner::Control& sender) override;
   bool on_selection_changed(skinner::Control& sender) override;
   bool on_menu_popup(skinner::MenuEntry& entry) override;
+  // The media keys run the commands of the play panel: play/pause pauses, resumes or
+  // plays the selected row; next, previous and stop. Other keys go to the controls.
+  bool on_key_down(skinner::Key key) override;
   // The status timer's ticks go to the controller; the rest to the controls.
   void on_timer_message(std::int32_t id) override;
   // Lays the controls out, then puts the file list into its idle or playing rectangle.
@@ -96,6 +100,10 @@ class FormMain : public skinner::Form, public CallMonitor::Listener, private Pla
   // CallMonitor::Listener: a connected call pauses playback, its end resumes it.
   void on_call_start(std::u16string_view name, std::u16string_view number, std::int32_t direction) override;
   void on_call_stop(std::u16string_view name, std::u16string_view number, std::int32_t direction) override;
+
+  // Told after every command, value, status tick, opened path and call, when what the
+  // player shows may have changed; `seeked` when the user moved the position. Null: none.
+  void set_change_listener(std::function<void(bool seeked)> listener) { changed_ = std::move(listener); }
 
   // For tests and tools.
   PlayerController& controller() { return controller_; }
@@ -135,6 +143,9 @@ class FormMain : public skinner::Form, public CallMonitor::Listener, private Pla
   void apply_language();
   void open_help();
   void show_about();
+  void changed(bool seeked = false) {
+    if (changed_) changed_(seeked);
+  }
 
   FormMainEnvironment environment_;
   skinner::ControlMenuMain menu_main_;
@@ -153,6 +164,7 @@ class FormMain : public skinner::Form, public CallMonitor::Listener, private Pla
   SettingsFile settings_file_;
   PlayerController controller_;
   std::int32_t status_timer_ = 0;
+  std::function<void(bool)> changed_;
   // The members exist: layouts may place the file list.
   bool built_ = false;
   // Last, so that it goes first: no call reaches a form half destroyed.

@@ -108,8 +108,8 @@ int run(const std::string& path) {
   // Before the form, so it outlives the form's controller, which uses its inhibitor.
   player::DesktopServices services(app.loop());
   auto form = std::make_unique<player::FormMain>(*skin.properties);
-  form->controller().set_idle_inhibitor(&services.idle_inhibitor());
   form->load_settings();
+  services.attach(*form);
   if (!command_line.empty()) form->open_path(command_line);
   app.release_instance_lock();
 
@@ -124,6 +124,7 @@ int run(const std::string& path) {
   // will never act on it.
   app.stop_listening();
   form->save_settings();
+  services.detach();
   form.reset();
   skin.properties.reset();
   return 0;

@@ -148,6 +148,8 @@ void PlayerController::take_bookmark() {
   }
 }
 
+std::u16string PlayerController::title() const { return chain_ ? shown_name(chain_->title()) : std::u16string(); }
+
 bool PlayerController::update_status() {
   audio::FileReader* file = reader();
   if (!file) return false;
@@ -186,11 +188,12 @@ void PlayerController::on_volume_bar(double value) {
   view_.show_volume_on(value > 0.0);
 }
 
-void PlayerController::on_position_bar(double value) {
+bool PlayerController::on_position_bar(double value) {
   audio::FileReader* file = reader();
   // The refresh shows where playback is; seeking there would only set it back.
-  if (showing_status_ || !file) return;
+  if (showing_status_ || !file) return false;
   file->set_position(audio::saturate_to_int32(std::trunc(file->length() * value)));
+  return true;
 }
 
 void PlayerController::toggle_elapsed_mode() {

@@ -82,8 +82,8 @@ class PlayerController {
   // A value of "pbVolume" (0..1): the player's volume, and "chkVolume".
   void on_volume_bar(double value);
   // A value of "pbPosition" (0..1) while playing: seeks there. The values the status
-  // refresh itself puts on the bar are ignored.
-  void on_position_bar(double value);
+  // refresh itself puts on the bar are ignored. True when it seeked.
+  bool on_position_bar(double value);
   // "DisplayEnter": while playing the clock switches between elapsed and remaining
   // time; then the status is refreshed.
   void toggle_elapsed_mode();
@@ -120,6 +120,8 @@ class PlayerController {
   const Playlist& playlist() const { return playlist_; }
   audio::PlayerPCM& player() { return player_; }
   audio::EqualizerPCM& equalizer() { return equalizer_; }
+  // The loaded file's title as the play panel shows it; empty while idle.
+  std::u16string title() const;
   // The loaded file's reader; null while idle.
   audio::FileReader* reader() const { return chain_ ? chain_->file_reader() : nullptr; }
 

@@ -52,6 +52,8 @@ constexpr int none = 0, shift = 1, control = 2, alt = 3, left = 4, right = 5, up
               enter = 9, space = 10, backspace = 11, del = 12, insert = 13, home = 14, end = 15, page_down = 16,
               page_up = 17, tab = 18, apps = 19, a = 20, z = 45, digit_0 = 46, digit_9 = 55;
 constexpr int soft_left = 100, soft_right = 101;
+// The keyboard's media keys, handed to the form as they are.
+constexpr int media_play_pause = 110, media_next = 111, media_previous = 112, media_stop = 113;
 }  // namespace key
 
 // Points in lparam: x in the low 16 bits, y in the next 16, both signed.

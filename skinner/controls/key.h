@@ -29,6 +29,10 @@ enum class Key : std::int32_t {
   z = 45,
   digit_0 = 46,  // the digits 0 to 9 are 46 to 55
   digit_9 = 55,
+  media_play_pause = 110,  // the keyboard's media keys, beyond the soft keys
+  media_next = 111,
+  media_previous = 112,
+  media_stop = 113,
 };
 
 }  // namespace skinner

@@ -327,6 +327,10 @@ void FormImpl::on_key_down(int code, char32_t character) {
     if (MenuManagerImpl* menus = menu_manager()) menus->on_soft_key_pressed(code - platform::key::soft_left);
     return;
   }
+  if (code >= platform::key::media_play_pause && code <= platform::key::media_stop) {
+    form_->on_key_down(static_cast<Key>(code));
+    return;
+  }
   // The menu bar takes some keys before the form (the Smartphone's Back).
   if (code != platform::key::none)
     if (MenuManagerImpl* menus = menu_manager(); menus && menus->on_key_down(static_cast<Key>(code))) return;

@@ -21,6 +21,8 @@
 #include "platform/display/headless/display_headless.h"
 #include "player/form_about.h"
 #include "player/form_main.h"
+#include "player/file_uri.h"
+#include "player/mpris_bridge.h"
 #include "player/status_texts.h"
 #include "skinner/forms/device_screen.h"
 #include "skinner/forms/form.h"
@@ -519,6 +521,98 @@ TEST_F(Program, TheKeysAndButtonsOfThePlayPanel) {
   tap(form->panel_play().position_panel().forward());
   EXPECT_NEAR(form->panel_play().position_panel().bar().value(), before + 0.1, 1e-9);
   EXPECT_NEAR(static_cast<double>(reader.position()) / reader.length(), before + 0.1, 1e-3);
+}
+
+// The keyboard's media keys run the play panel's commands.
+TEST_F(Program, TheMediaKeysRunThePlayCommands) {
+  const std::u16string a = music.song("a.wav", 10.0), b = music.song("b.wav", 10.0);
+  write_settings(R"(<Settings><Playback Random="false"/></Settings>)");
+  start();
+  form->files().select_path(a);
+  auto key = [&](int code) {
+    display->key_down(code);
+    display->key_up(code);
+    idle();
+  };
+  key(platform::key::media_play_pause);
+  ASSERT_TRUE(controller().is_playing()) << "idle, play/pause plays the selected row";
+  EXPECT_EQ(controller().playing_path(), a);
+  key(platform::key::media_play_pause);
+  EXPECT_TRUE(controller().user_paused());
+  EXPECT_TRUE(shown(SoftKey::resume));
+  key(platform::key::media_play_pause);
+  EXPECT_FALSE(controller().user_paused());
+  key(platform::key::media_next);
+  EXPECT_EQ(controller().playing_path(), b);
+  key(platform::key::media_previous);
+  EXPECT_EQ(controller().playing_path(), a);
+  key(platform::key::media_stop);
+  EXPECT_FALSE(controller().is_playing());
+  EXPECT_TRUE(shown(SoftKey::play));
+}
+
+// The desktop's media-player calls take the form's own paths: the bars move, the soft
+// keys follow, and a URI that names no file plays nothing.
+TEST_F(Program, MediaPlayerCallsRunTheFormsCommands) {
+  const std::u16string a = music.song("a.wav", 10.0), b = music.song("b b%.wav", 10.0);
+  write_settings(R"(<Settings><Playback Random="false"/></Settings>)");
+  start();
+  player::MprisBridge bridge(*form);
+  using Status = platform::MprisState::Status;
+
+  platform::MprisState idle_state = bridge.mpris_state();
+  EXPECT_EQ(idle_state.status, Status::stopped);
+  EXPECT_TRUE(idle_state.can_play);
+  EXPECT_FALSE(idle_state.can_pause || idle_state.can_seek || idle_state.can_go_next);
+  EXPECT_TRUE(idle_state.track_id.empty());
+
+  std::string error;
+  for (const std::string bad : {std::string("http://example.com/a.wav"), std::string("file://elsewhere/a.wav"),
+                                "file://" + os::native_path(music.dir().wide()) + "/missing.wav",
+                                "file://" + os::native_path(music.dir().wide()), std::string("file:///a%00b"),
+                                std::string("not a uri")}) {
+    SCOPED_TRACE(bad);
+    error.clear();
+    EXPECT_FALSE(bridge.mpris_open_uri(bad, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(controller().is_playing());
+  }
+
+  ASSERT_TRUE(bridge.mpris_open_uri(player::file_uri_from_path(b), &error)) << error;
+  ASSERT_TRUE(controller().is_playing());
+  EXPECT_EQ(controller().playing_path(), b);
+  platform::MprisState playing = bridge.mpris_state();
+  EXPECT_EQ(playing.status, Status::playing);
+  EXPECT_EQ(playing.url, player::file_uri_from_path(b));
+  EXPECT_NE(playing.url.find("b%20b%25.wav"), std::string::npos) << playing.url;
+  EXPECT_EQ(playing.title, "b b%.wav");
+  EXPECT_NEAR(static_cast<double>(playing.length_us), 10e6, 1e3);
+  EXPECT_TRUE(playing.can_pause && playing.can_seek && playing.can_go_next && playing.can_go_previous);
+
+  bridge.mpris_pause();
+  EXPECT_TRUE(controller().user_paused());
+  EXPECT_TRUE(shown(SoftKey::resume));
+  EXPECT_EQ(bridge.mpris_state().status, Status::paused);
+  EXPECT_FALSE(bridge.mpris_state().can_pause);
+  bridge.mpris_play();
+  EXPECT_FALSE(controller().user_paused());
+
+  bridge.mpris_set_volume(0.25);
+  EXPECT_NEAR(form->panel_play().levels_panel().volume().value(), 0.25, 1e-9);
+  EXPECT_NEAR(player().volume(), 0.25, 1e-9);
+  EXPECT_NEAR(bridge.mpris_state().volume, 0.25, 1e-9);
+
+  bridge.mpris_set_position(5000000);
+  EXPECT_NEAR(static_cast<double>(bridge.mpris_position_us()), 5e6, 2e4);
+
+  const std::string first_track = bridge.mpris_state().track_id;
+  bridge.mpris_previous();
+  EXPECT_EQ(controller().playing_path(), a);
+  EXPECT_NE(bridge.mpris_state().track_id, first_track) << "each file has a track id of its own";
+  bridge.mpris_stop();
+  EXPECT_FALSE(controller().is_playing());
+  idle_state.volume = 0.25;
+  EXPECT_TRUE(bridge.mpris_state() == idle_state);
 }
 
 TEST_F(Program, HelpAndAboutOpenWithTheLauncherAndLeaveTheFormAsItWas) {

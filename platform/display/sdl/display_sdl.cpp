@@ -38,6 +38,10 @@ int key_code_of(SDL_Keycode sym) {
     case SDLK_APPLICATION: case SDLK_MENU: return key::apps;
     case SDLK_F1: return key::soft_left;
     case SDLK_F2: return key::soft_right;
+    case SDLK_AUDIOPLAY: return key::media_play_pause;
+    case SDLK_AUDIONEXT: return key::media_next;
+    case SDLK_AUDIOPREV: return key::media_previous;
+    case SDLK_AUDIOSTOP: return key::media_stop;
     default: return key::none;
   }
 }
