@@ -18,6 +18,7 @@
 
 #include "tests/app/running_program.h"
 #include "tests/audio/audio_test_util.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/test_support.h"
 #include "tools/skin/skin_tool.h"
 
@@ -326,6 +327,59 @@ TEST_F(TunewellAppSkins, AnAlternativeSkinOfAnotherProgramIsWarnedOfOverTheMainF
 
 // What a terminal user types: the answers go to stdout with status 0, a mistake to stderr
 // with status 2, and none of them opens a window or touches the settings.
+// Runs a shell command with the test's buses and returns what it printed.
+std::string shell(const std::string& command, int* status = nullptr) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  if (!pipe) return out;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int raw = pclose(pipe);
+  if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+// The program on private buses: a desktop client (playerctl) sees and drives it, a file
+// URI plays as the command line would, logind is asked to hold the idle action while the
+// file is loaded and sees the hold closed when it ends, and Quit ends the program in order.
+TEST_F(TunewellApp, TheDesktopDrivesThePlayerOverDBus) {
+  test::PrivateBus system(test::PrivateBus::Kind::system);
+  test::PrivateBus session(test::PrivateBus::Kind::session);
+  if (!system.running() || !session.running() || shell("command -v playerctl").empty())
+    GTEST_SKIP() << "no dbus-daemon or playerctl";
+  const std::string fixtures = std::string(TUNEWELL_SOURCE_DIR) + "/tests/fixtures/dbus/";
+  test::ChildProcess logind;
+  ASSERT_TRUE(logind.start({"/usr/bin/python3", fixtures + "mock_logind.py", "serve"}));
+
+  auto program = start({});
+  ASSERT_NE(wait_for_window(program->pid()), 0u) << output();
+  wait_until_started();
+  std::string status;
+  for (int i = 0; i < 100 && status != "Stopped\n"; ++i) {
+    status = shell("playerctl -p tunewell status");
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(status, "Stopped\n") << output();
+  EXPECT_EQ(shell("playerctl -p tunewell volume 0.5; playerctl -p tunewell volume"), "0.500000\n");
+
+  int exit_status = 0;
+  shell("playerctl -p tunewell open file:///no/such/file.wav", &exit_status);
+  EXPECT_EQ(played(out_wav()), "") << "a missing file plays nothing";
+  shell("playerctl -p tunewell open file://" + music("b.wav"), &exit_status);
+  ASSERT_TRUE(wait_for_played(out_wav(), b_.size() / 2)) << output();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(shell("/usr/bin/python3 " + fixtures + "mock_logind.py calls"), "idle Tunewell Playing audio block\n");
+  EXPECT_EQ(shell("/usr/bin/python3 " + fixtures + "mock_logind.py open"), "0\n") << "released when playback ended";
+  EXPECT_EQ(shell("playerctl -p tunewell status"), "Stopped\n");
+
+  shell("busctl --user call org.mpris.MediaPlayer2.tunewell /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2 Quit",
+        &exit_status);
+  EXPECT_EQ(exit_status, 0);
+  EXPECT_EQ(program->wait(20s), 0) << output();
+  const std::string settings = test::read_file(settings_path());
+  EXPECT_NE(settings.find("Volume=\"0.500000\""), std::string::npos) << "the volume bar followed: " << settings;
+}
+
 TEST_F(TunewellApp, HelpVersionAndMistakesAnswerWithoutStarting) {
   struct Case {
     std::vector<std::string> arguments;
