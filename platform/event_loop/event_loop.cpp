@@ -107,10 +107,11 @@ bool EventLoop::get(Message& out) {
       if (take_posted_locked(out)) return true;
       if (quit_) return false;
     }
-    if (input_ && input_->poll_input(out)) return true;
     // A look at the watches without waiting, so a loop kept busy by its timers still
-    // serves them.
+    // serves them. Before the input: what they do may draw, and drawing may read input
+    // events into the display's own queue, which its descriptor no longer shows.
     if (!watches_.empty()) wait_with_watches(0);
+    if (input_ && input_->poll_input(out)) return true;
     if (take_due_timer(out)) return true;
     int timeout = ms_to_next_timer();
     if (!watches_.empty()) {
