@@ -11,12 +11,17 @@ packages=(
   libmad0-dev libvorbisidec-dev libmpcdec-dev libgsm1-dev
   libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpugixml-dev libsystemd-dev
   fonts-dejavu-core fonts-droid-fallback xdg-utils
+  # text in every script: shaping, bidi, line breaking, and faces for CJK and Hangul,
+  # Indic and Thai scripts, and emoji (outline glyphs)
+  libharfbuzz-dev libfribidi-dev libicu-dev fonts-wqy-microhei fonts-freefont-ttf fonts-symbola
   # tests and benchmarks; xdotool drives the program in its X server, and xfonts-base
   # gives that server the fonts a message box is drawn with
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   librsvg2-bin xvfb xauth libx11-dev xdotool xfonts-base
   # private buses and mock services for the D-Bus tests (python3-dbusmock brings python3-dbus)
   dbus-daemon python3-dbusmock playerctl
+  # the installation test checks the desktop entry
+  desktop-file-utils
   sox libsox-fmt-all lame vorbis-tools musepack-tools ffmpeg madplay time
 )
 

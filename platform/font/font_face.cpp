@@ -1,49 +1,17 @@
 #include "platform/font/font_face.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cmath>
+
+#include "platform/font/face_chain.h"
+#include "platform/font/line_layout.h"
 
 namespace platform::font {
 
 namespace {
 
 constexpr int default_pixel_height = 12;
-constexpr std::size_t glyph_cache_limit = 4096;
-
-// One FreeType library for all faces, alive while any face is.
-struct Library {
-  FT_Library ft = nullptr;
-  int users = 0;
-};
-
-Library& library() {
-  static Library lib;
-  return lib;
-}
-
-FT_Library acquire_library() {
-  Library& lib = library();
-  if (!lib.ft && FT_Init_FreeType(&lib.ft) != 0) {
-    lib.ft = nullptr;
-    return nullptr;
-  }
-  ++lib.users;
-  return lib.ft;
-}
-
-void release_library() {
-  Library& lib = library();
-  if (--lib.users == 0) {
-    FT_Done_FreeType(lib.ft);
-    lib.ft = nullptr;
-  }
-}
 
 struct Match {
   std::string file;
@@ -82,82 +50,21 @@ bool choose_face(const FontSpec& spec, Match& match) {
   return ok;
 }
 
-struct Glyph {
-  int advance = 0;
-  int left = 0;  // from the pen position to the bitmap's first column
-  int top = 0;   // from the baseline up to the bitmap's first row
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> coverage;
-};
-
-int round26_6(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
-int ceil26_6(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
-
-// Walks UTF-16 as code points; a lone surrogate is U+FFFD.
-template <class Fn>
-void for_each_code_point(std::u16string_view text, Fn fn) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    fn(c);
-  }
-}
-
 }  // namespace
 
 struct FaceData {
-  FT_Face face = nullptr;
-  std::string file;
-  bool embolden = false;
-  bool oblique = false;
+  FaceChain faces;
+  LineLayout layout;
   bool underline = false;
-  int ascent = 0;
-  int descent = 0;
-  int underline_top = 0;
-  int underline_thickness = 0;
-  std::unordered_map<char32_t, Glyph> glyphs;
 
-  ~FaceData() {
-    if (face) {
-      FT_Done_Face(face);
-      release_library();
-    }
-  }
+  FaceData(std::unique_ptr<SizedFace> primary, std::unique_ptr<FallbackFaces> fallbacks)
+      : faces(std::move(primary), std::move(fallbacks)) {}
 
-  // Between texts only: a text keeps references to its glyphs while it is laid out, so
-  // the cache may outgrow the limit by one text's characters before it is emptied.
-  void trim_cache() {
-    if (glyphs.size() >= glyph_cache_limit) glyphs.clear();
-  }
-
-  const Glyph& glyph(char32_t c) {
-    if (auto it = glyphs.find(c); it != glyphs.end()) return it->second;
-    Glyph g;
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      if (embolden) FT_GlyphSlot_Embolden(slot);
-      if (oblique) FT_GlyphSlot_Oblique(slot);
-      g.advance = round26_6(slot->advance.x);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        const FT_Bitmap& b = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int>(b.width);
-        g.height = static_cast<int>(b.rows);
-        g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
-        for (int y = 0; y < g.height; ++y) {
-          const unsigned char* from = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
-          std::copy(from, from + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
-        }
-      }
-    }
-    return glyphs.emplace(c, std::move(g)).first->second;
+  // Between texts only: a laid-out line keeps references to its glyphs, so the caches may
+  // outgrow their limit by one text's glyphs before they are emptied.
+  void lay_out(std::u16string_view text, bool place) {
+    faces.trim_caches();
+    layout.lay_out(faces, text, place);
   }
 };
 
@@ -165,95 +72,81 @@ std::unique_ptr<FontFace> FontFace::open(const FontSpec& spec) {
   if (spec.height < -max_pixel_height || spec.height > max_pixel_height) return nullptr;
   Match match;
   if (!choose_face(spec, match)) return nullptr;
-  FT_Library ft = acquire_library();
-  if (!ft) return nullptr;
-  auto data = std::make_unique<FaceData>();
-  if (FT_New_Face(ft, match.file.c_str(), match.index, &data->face) != 0) {
-    data->face = nullptr;
-    release_library();
-    return nullptr;
-  }
-  FT_Face face = data->face;
-  data->file = match.file;
-  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
-
+  const bool embolden = spec.bold && match.weight < FC_WEIGHT_DEMIBOLD;
+  const bool oblique = spec.italic && match.slant == FC_SLANT_ROMAN;
+  std::unique_ptr<SizedFace> primary = SizedFace::open(match.file, match.index, embolden, oblique);
+  if (!primary) return nullptr;
   int em = default_pixel_height;
-  if (spec.height < 0) {
+  if (spec.height < 0)
     em = -spec.height;
-  } else if (spec.height > 0) {
-    long cell = face->ascender - face->descender;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
-      cell = long{os2->usWinAscent} + os2->usWinDescent;
-    if (cell <= 0) cell = face->units_per_EM;
-    em = static_cast<int>(std::lround(static_cast<double>(spec.height) * face->units_per_EM / cell));
-  }
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, em))) != 0) return nullptr;
-
-  data->embolden = spec.bold && match.weight < FC_WEIGHT_DEMIBOLD;
-  data->oblique = spec.italic && match.slant == FC_SLANT_ROMAN;
+  else if (spec.height > 0)
+    em = primary->em_for_cell_height(spec.height);
+  em = std::max(1, em);
+  if (!primary->set_em(em)) return nullptr;
+  auto fallbacks = std::make_unique<FallbackFaces>(spec.face, spec.bold, spec.italic, em, match.file);
+  auto data = std::make_unique<FaceData>(std::move(primary), std::move(fallbacks));
   data->underline = spec.underline;
-  const FT_Size_Metrics& m = face->size->metrics;
-  data->ascent = ceil26_6(m.ascender);
-  data->descent = ceil26_6(-m.descender);
-  const int position = round26_6(-FT_MulFix(face->underline_position, m.y_scale));  // below the baseline
-  data->underline_thickness = std::max(1, round26_6(FT_MulFix(face->underline_thickness, m.y_scale)));
-  data->underline_top = data->ascent + position - data->underline_thickness / 2;
   return std::unique_ptr<FontFace>(new FontFace(std::move(data)));
 }
 
 FontFace::FontFace(std::unique_ptr<FaceData> data) : data_(std::move(data)) {}
 FontFace::~FontFace() = default;
 
-const std::string& FontFace::file() const { return data_->file; }
-int FontFace::ascent() const { return data_->ascent; }
-int FontFace::line_height() const { return data_->ascent + data_->descent; }
+const std::string& FontFace::file() const { return data_->faces.primary().file(); }
+int FontFace::ascent() const { return data_->faces.primary().ascent(); }
+int FontFace::line_height() const { return data_->faces.primary().ascent() + data_->faces.primary().descent(); }
+
+bool FontFace::covers(char32_t c) { return data_->faces.covers(c); }
 
 TextExtent FontFace::measure(std::u16string_view text) {
-  data_->trim_cache();
-  long long width = 0;
-  for_each_code_point(text, [&](char32_t c) { width += data_->glyph(c).advance; });
-  return {static_cast<int>(std::min<long long>(width, 1 << 30)), line_height()};
+  data_->lay_out(text, false);
+  return {static_cast<int>(data_->layout.width()), line_height()};
 }
 
 Coverage FontFace::render(std::u16string_view text, int limit) {
-  struct Placed {
-    const Glyph* glyph;
-    int x;
-  };
-  data_->trim_cache();
-  std::vector<Placed> placed;
-  int pen = 0;
-  for_each_code_point(text, [&](char32_t c) {
-    if (pen >= limit) return;
-    const Glyph& g = data_->glyph(c);
-    placed.push_back({&g, pen});
-    pen += g.advance;
-  });
+  data_->lay_out(text, true);
+  const std::vector<PlacedGlyph>& glyphs = data_->layout.glyphs();
+  SizedFace& primary = data_->faces.primary();
+  const int ascent = primary.ascent();
+  const int underline_top = primary.underline_top();
+  const int underline_thickness = primary.underline_thickness();
+  // The right end of what is drawn: the whole line, or up to the last glyph kept.
+  long long pen = 0;
+  bool any = false;
+  for (const PlacedGlyph& p : glyphs) {
+    if (p.pen >= limit) continue;
+    any = true;
+    pen = std::max<long long>(pen, p.pen + p.glyph->advance);
+  }
+  pen = std::min<long long>(pen, data_->layout.width());
 
-  const int ascent = data_->ascent;
-  int left = 0, top = 0, right = pen, bottom = line_height();
-  for (const Placed& p : placed) {
-    if (p.glyph->width == 0 || p.glyph->height == 0) continue;
-    left = std::min(left, p.x + p.glyph->left);
-    right = std::max(right, p.x + p.glyph->left + p.glyph->width);
-    top = std::min(top, ascent - p.glyph->top);
-    bottom = std::max(bottom, ascent - p.glyph->top + p.glyph->height);
+  long long left = 0, top = 0, right = pen, bottom = line_height();
+  for (const PlacedGlyph& p : glyphs) {
+    if (p.pen >= limit) continue;
+    const Glyph& g = *p.glyph;
+    if (g.width == 0 || g.height == 0) continue;
+    left = std::min<long long>(left, p.x + g.left);
+    right = std::max<long long>(right, p.x + g.left + g.width);
+    top = std::min<long long>(top, ascent - g.top - p.y);
+    bottom = std::max<long long>(bottom, ascent - g.top - p.y + g.height);
   }
   if (data_->underline) {
-    top = std::min(top, data_->underline_top);
-    bottom = std::max(bottom, data_->underline_top + data_->underline_thickness);
+    top = std::min<long long>(top, underline_top);
+    bottom = std::max<long long>(bottom, underline_top + underline_thickness);
   }
 
   Coverage out;
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  if (out.width <= 0 || out.height <= 0 || placed.empty()) return Coverage{};
+  // Offsets from a hostile font's positioning table could ask for any size.
+  if (!any || right - left <= 0 || bottom - top <= 0 || (right - left) * (bottom - top) > (1LL << 28)) return out;
+  out.left = static_cast<int>(left);
+  out.top = static_cast<int>(top);
+  out.width = static_cast<int>(right - left);
+  out.height = static_cast<int>(bottom - top);
   out.alpha.assign(static_cast<std::size_t>(out.width) * out.height, 0);
-  for (const Placed& p : placed) {
+  for (const PlacedGlyph& p : glyphs) {
+    if (p.pen >= limit) continue;
     const Glyph& g = *p.glyph;
-    const int x0 = p.x + g.left - left, y0 = ascent - g.top - top;
+    const long long x0 = p.x + g.left - left, y0 = ascent - g.top - p.y - top;
     for (int y = 0; y < g.height; ++y) {
       std::uint8_t* to = out.alpha.data() + static_cast<std::size_t>(y0 + y) * out.width + x0;
       const std::uint8_t* from = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
@@ -261,8 +154,8 @@ Coverage FontFace::render(std::u16string_view text, int limit) {
     }
   }
   if (data_->underline) {
-    for (int y = 0; y < data_->underline_thickness; ++y) {
-      std::uint8_t* to = out.alpha.data() + static_cast<std::size_t>(data_->underline_top - top + y) * out.width;
+    for (int y = 0; y < underline_thickness; ++y) {
+      std::uint8_t* to = out.alpha.data() + static_cast<std::size_t>(underline_top - top + y) * out.width;
       std::fill(to - left, to - left + pen, std::uint8_t{255});
     }
   }

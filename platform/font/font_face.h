@@ -3,6 +3,10 @@
 // A name the system lacks (Tahoma on most Linux systems) falls back to a sans face; an
 // empty name takes the default one. Bold and italic use the matching face when the
 // system has one and are synthesised otherwise; underline is drawn under the text.
+// A character the chosen face lacks is drawn by the installed face fontconfig offers for
+// it; text is shaped by HarfBuzz and put in display order by the Unicode bidirectional
+// algorithm (the line's direction from its first strong character). The line height and
+// baseline are the chosen face's.
 //
 // Threads: main thread only (the FreeType library is shared by all faces).
 #include <cstdint>
@@ -59,8 +63,11 @@ class FontFace {
   // Lone surrogates count as U+FFFD.
   TextExtent measure(std::u16string_view text);
   // The line's coverage. Glyphs whose pen position lies at or beyond `limit` pixels from
-  // the start are left out, so a long text costs only what can be seen.
+  // the line's left end are left out, so a long text costs only what can be seen.
   Coverage render(std::u16string_view text, int limit = 1 << 30);
+  // True when the chosen face or a fallback face has a glyph for the character, so it is
+  // not drawn as a missing-glyph box.
+  bool covers(char32_t c);
 
   const std::string& file() const;  // the font file in use, for diagnostics
   int ascent() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/font/line_breaks.h"
 #include "skinner/graphics/canvas_impl.h"
 
 namespace skinner {
@@ -102,13 +103,17 @@ void ControlFrame::break_lines(std::u16string_view text) {
     const std::int64_t width = available_width();
     const Font& font = text_font();
     const std::size_t length = text.size();
+    // Scripts without spaces (Chinese, Japanese, Thai) also break between characters.
+    const std::vector<bool> between = platform::font::breaks_between_characters(text);
     std::size_t s = 0, b = 0;  // start of the current line, last break opportunity
+    bool b_drops = true;       // whether the break at b is a character that is dropped
     const auto close_line = [&](std::size_t i, bool forced) {
       const std::u16string_view candidate = s <= i ? text.substr(s, i - s) : std::u16string_view();
       if (font.measure_text(candidate).x > width && s != b) {
         // The break character itself is dropped.
         lines_.emplace_back(text.substr(s, b - s));
-        s = b = b + 1;
+        s = b = b + (b_drops ? 1 : 0);
+        b_drops = true;
       } else if (forced) {
         lines_.emplace_back(candidate);
         s = b = i + 1;
@@ -119,17 +124,24 @@ void ControlFrame::break_lines(std::u16string_view text) {
     const auto force_break = [&](std::size_t i) {
       close_line(i, false);
       b = i;
+      b_drops = true;
       close_line(i, true);
     };
     std::size_t i = 0;
     while (i < length) {
       const char16_t c = text[i];
+      if (between[i]) {
+        close_line(i, false);
+        b = i;
+        b_drops = false;
+      }
       if (c == u'\n') {
         force_break(i);
         ++i;
       } else if (c <= 32) {
         close_line(i, false);
         b = i;
+        b_drops = true;
         ++i;
       } else if (text.substr(i, marker_.size()) == marker_) {
         force_break(i);

@@ -1,8 +1,9 @@
 #pragma once
 // A piece of text over an optional background picture (skin kind "Auto.Frame"): one line
 // aligned in the frame, or broken into lines to fit its width ("Wrap") at spaces, line
-// feeds and the two-character marker backslash-n, optionally ending in an ellipsis when
-// it does not fit ("Ellipsis"). A frame never takes the focus and taps fall through it.
+// feeds and the two-character marker backslash-n (and between the characters of scripts
+// written without spaces, such as Chinese), optionally ending in an ellipsis when it does
+// not fit ("Ellipsis"). A frame never takes the focus and taps fall through it.
 // Without a font of its own it measures and draws with the form's default font.
 //
 // Threads: main thread only.

@@ -76,8 +76,13 @@ void CanvasImpl::draw_text_ellipsis(const Font& font, std::u16string_view text, 
     return;
   }
   const std::int32_t ellipsis_width = font.measure_text(std::u16string_view(&ellipsis, 1)).x;
-  const std::size_t keep = ellipsis_prefix(text.size(), ellipsis_width, size.x,
-                                           [&](std::size_t n) { return font.measure_text(text.substr(0, n)).x; });
+  // A prefix never ends inside a surrogate pair, which would show as a replacement
+  // character before the ellipsis.
+  const auto whole = [&](std::size_t n) {
+    return n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF ? n - 1 : n;
+  };
+  const std::size_t keep = whole(ellipsis_prefix(
+      text.size(), ellipsis_width, size.x, [&](std::size_t n) { return font.measure_text(text.substr(0, whole(n))).x; }));
   std::u16string shortened(text.substr(0, keep));
   shortened += ellipsis;
   draw_text(font, shortened, colour, position, size, horizontal, vertical);

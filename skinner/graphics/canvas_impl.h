@@ -41,7 +41,9 @@ class CanvasImpl : liba::Nocopy {
   void draw_text(const Font& font, std::u16string_view text, Color colour, Point position, Point size,
                  int horizontal, int vertical);
   // As draw_text, but a text at least as wide as the rectangle is cut to the longest
-  // prefix that fits with a following U+2026, found by bisection.
+  // prefix that fits with a following U+2026, found by bisection; the prefix ends between
+  // characters, never inside a surrogate pair. The ellipsis is at the logical end: on the
+  // left of a right-to-left line.
   void draw_text_ellipsis(const Font& font, std::u16string_view text, Color colour, Point position, Point size,
                           int horizontal, int vertical);
 

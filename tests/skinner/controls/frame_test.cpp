@@ -155,6 +155,49 @@ TEST_F(FrameTest, AWordWiderThanTheFrameStandsAloneWithoutLosingACharacter) {
   EXPECT_EQ(frame.lines(), (Lines{u"Supercalifragilistic"}));
 }
 
+// Chinese and Japanese have no spaces: they wrap between characters, closing punctuation
+// never starts a line, no character is lost, and the words of a script that uses spaces
+// are still broken only at spaces.
+TEST_F(FrameTest, ChineseAndJapaneseWrapBetweenCharacters) {
+  font.set_description(u"9 0 0 0 Tahoma");
+  frame.set_font(font);
+  place({width(u"月月月月月"), 100});  // five ideographs
+  frame.set_flags(true, false, false);
+  const struct {
+    std::u16string text;
+    std::size_t lines;
+  } cases[] = {
+      {u"月亮代表我的心你问我爱你有多深", 3},
+      {u"月亮代表我的心。你问我爱你有多深", 4},  // the full stop keeps to 的心
+      {u"さくらさくら、やよいの空は", 3},
+      {u"我的歌\\n你的歌", 2},
+      {u"一二三四五六七八九十 一二", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    frame.set_text(c.text);
+    const Lines& lines = frame.lines();
+    EXPECT_EQ(lines.size(), c.lines);
+    std::u16string joined;
+    for (const std::u16string& line : lines) {
+      EXPECT_LE(width(line), width(u"月月月月月"));
+      EXPECT_FALSE(line.starts_with(u"。") || line.starts_with(u"、"));
+      joined += line;
+    }
+    std::u16string expected = c.text;
+    for (const std::u16string_view taken : {u"\\n", u" "})
+      for (std::size_t at; (at = expected.find(taken)) != std::u16string::npos;) expected.erase(at, taken.size());
+    EXPECT_EQ(joined, expected);
+  }
+  // Latin words inside Chinese text stay whole; an ideograph may start the next line.
+  place({width(u"Tunewell 播放器"), 100});
+  frame.set_text(u"Tunewell播放器 Supercalifragilistic 音乐");
+  EXPECT_EQ(frame.lines(), (Lines{u"Tunewell播放器", u"Supercalifragilistic", u"音乐"}));
+  place({width(u"Tunewell"), 100});
+  frame.set_text(u"Tunewell播放器");
+  EXPECT_EQ(frame.lines(), (Lines{u"Tunewell", u"播放器"}));
+}
+
 TEST_F(FrameTest, AutoSizeGrowsTheMinimumSize) {
   place({100, 30}, {3, 4}, {5, 6});
   frame.set_text(u"alpha\\nbeta gamma");

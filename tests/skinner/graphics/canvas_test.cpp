@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "skinner/graphics/font.h"
@@ -182,6 +183,55 @@ TEST_F(CanvasText, EllipsisShortensATextAsWideAsTheRectangle) {
   drawn(text.substr(0, keep) + u"\u2026", 0, 0, false, {extent.x, 20});
   EXPECT_EQ(shortened.pixels(), last_.pixels());
   EXPECT_NE(shortened.pixels(), whole.pixels());
+}
+
+}  // namespace
+
+namespace {
+
+// A right-to-left line that does not fit keeps its logical start, which is drawn at the
+// right, and ends in the ellipsis at its logical end, which is drawn at the left.
+TEST_F(CanvasText, EllipsisOfARightToLeftLineGoesAtItsLogicalEnd) {
+  const std::u16string text = u"שיר השירים אשר לשלמה";
+  const Point extent = font_.measure_text(text);
+  const Point size{extent.x / 2, 20};
+  drawn(text, 0, 0, true, size);
+  const Bitmap shortened = last_;
+  const std::int32_t ellipsis_width = font_.measure_text(u"\u2026").x;
+  const std::size_t keep = skinner::ellipsis_prefix(
+      text.size(), ellipsis_width, size.x, [&](std::size_t n) { return font_.measure_text(text.substr(0, n)).x; });
+  ASSERT_GT(keep, 0u);
+  ASSERT_LT(keep, text.size());
+  // The same line as drawn, left to right under an explicit override: the ellipsis, then
+  // the kept letters from the last to the first.
+  std::u16string visual = text.substr(0, keep) + u"\u2026";
+  std::reverse(visual.begin(), visual.end());
+  drawn(u"\u202D" + visual + u"\u202C", 0, 0, false, size);
+  EXPECT_EQ(shortened.pixels(), last_.pixels());
+}
+
+}  // namespace
+
+namespace {
+
+// The ellipsis never cuts a character outside the basic plane in half (which would show
+// the replacement character before the ellipsis): the kept prefix ends before the pair.
+TEST_F(CanvasText, EllipsisKeepsSurrogatePairsWhole) {
+  std::u16string text;
+  for (int i = 0; i < 12; ++i) text += u"\U0001F3B5\U00020000";  // an emoji and an ideograph
+  const std::int32_t ellipsis_width = font_.measure_text(u"\u2026").x;
+  for (std::int32_t width = ellipsis_width; width < font_.measure_text(text).x; width += 3) {
+    SCOPED_TRACE(width);
+    const Point size{width, 20};
+    drawn(text, 0, 0, true, size);
+    const Bitmap shortened = last_;
+    // Whole characters only: the longest run of pairs that fits with the ellipsis.
+    std::size_t keep = 0;
+    while (keep + 2 <= text.size() && font_.measure_text(text.substr(0, keep + 2)).x + ellipsis_width < width)
+      keep += 2;
+    drawn(text.substr(0, keep) + u"\u2026", 0, 0, false, size);
+    EXPECT_EQ(shortened.pixels(), last_.pixels());
+  }
 }
 
 }  // namespace
