@@ -1,5 +1,10 @@
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,5 +68,13 @@ void put_u16(std::string& out, std::uint16_t v) { platform::append_le16(out, v);
 void put_u32(std::string& out, std::uint32_t v) { platform::append_le32(out, v); }
 
 std::string fixture(const std::string& relative) { return std::string(TUNEWELL_SOURCE_DIR) + "/tests/fixtures/" + relative; }
+
+FileLock::FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open the lock file " + path);
+  while (::flock(fd_, LOCK_EX) != 0)
+    if (errno != EINTR) throw std::runtime_error("cannot lock " + path);
+}
+
+FileLock::~FileLock() { ::close(fd_); }
 
 }  // namespace test

@@ -37,6 +37,20 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Holds an exclusive lock on `path` (made when missing) for the lifetime of the object:
+// tests in separate processes that share one file (the log beside the test program) take
+// turns instead of writing and removing it under each other.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);

@@ -239,6 +239,7 @@ TEST_F(ScreenTest, ASecondMainMenuIsFatal) {
 TEST_F(ScreenTest, ARunWritesItsLogLines) {
   start(three_forms);
   const std::string path = os::native_path(u"%app_full_name%.txt");
+  test::FileLock log_lock(path + ".lock");  // the other log test of this suite waits
   std::filesystem::remove(path);
   std::filesystem::create_directories(config_.path() + "/Tarvik");
   test::write_file(config_.path() + "/Tarvik/registry.conf", "Log=1\n");

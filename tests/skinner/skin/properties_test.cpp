@@ -164,9 +164,11 @@ TEST_F(PropertiesTest, RefreshReachesTheLivingFormsOfTheseProperties) {
 }
 
 // Every log line of loading and refreshing, in one test: the log file lies beside the test
-// program and is shared by every process of this suite, so no other test turns it on.
+// program and is shared by every process of this suite, so the tests that turn it on take
+// turns through a lock.
 TEST_F(PropertiesTest, LogLines) {
   const std::string log_path = os::native_path(u"%app_full_name%.txt");
+  test::FileLock log_lock(log_path + ".lock");
   std::filesystem::create_directories(config_.path() + "/Tarvik");
   test::write_file(config_.path() + "/Tarvik/registry.conf", "Log=1\n");
   std::remove(log_path.c_str());
