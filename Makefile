@@ -7,7 +7,7 @@ FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BUILD_TYPE   ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean install
+.PHONY: all deps configure build run test test-asan bench fuzz clean install uninstall
 
 all: build
 
@@ -49,13 +49,36 @@ clean:
 
 # Installs the program folder the build laid out ($(BUILD_DIR)/app, after `make`) as
 # $(PREFIX)/lib/tunewell, with the command $(PREFIX)/bin/tunewell linked to it and the
-# desktop entry and icon under $(PREFIX)/share. DESTDIR stages it for a package.
-PREFIX ?= /usr/local
+# desktop entry and icon under $(PREFIX)/share. DESTDIR stages it for a package. The
+# program folder's list of files ($(MANIFEST), which keeps the files of earlier installs
+# too) tells `make uninstall` what to remove, so that what the user put there (a skin in
+# skins/alternative/) stays.
+PREFIX   ?= /usr/local
+APP_DIR   = $(DESTDIR)$(PREFIX)/lib/tunewell
+MANIFEST  = $(APP_DIR)/.installed-files
+BIN_LINK  = $(DESTDIR)$(PREFIX)/bin/tunewell
+DESKTOP   = $(DESTDIR)$(PREFIX)/share/applications/tunewell.desktop
+ICON      = $(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/tunewell.svg
+
 install:
 	@test -x $(BUILD_DIR)/app/tunewell || { echo "install: $(BUILD_DIR)/app/tunewell is missing; run make first" >&2; exit 1; }
-	install -d "$(DESTDIR)$(PREFIX)/lib/tunewell" "$(DESTDIR)$(PREFIX)/bin" \
-	  "$(DESTDIR)$(PREFIX)/share/applications" "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps"
-	cp -R --no-preserve=ownership $(BUILD_DIR)/app/. "$(DESTDIR)$(PREFIX)/lib/tunewell/"
-	ln -sfn ../lib/tunewell/tunewell "$(DESTDIR)$(PREFIX)/bin/tunewell"
-	install -m 644 dist/tunewell.desktop "$(DESTDIR)$(PREFIX)/share/applications/tunewell.desktop"
-	install -m 644 dist/tunewell.svg "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/tunewell.svg"
+	install -d "$(APP_DIR)" "$(dir $(BIN_LINK))" "$(dir $(DESKTOP))" "$(dir $(ICON))"
+	cp -R --no-preserve=ownership $(BUILD_DIR)/app/. "$(APP_DIR)/"
+	{ (cd $(BUILD_DIR)/app && find . ! -type d -print); cat "$(MANIFEST)" 2>/dev/null || true; } \
+	  | LC_ALL=C sort -u > "$(MANIFEST).new" && mv -f "$(MANIFEST).new" "$(MANIFEST)"
+	ln -sfn ../lib/tunewell/tunewell "$(BIN_LINK)"
+	install -m 644 dist/tunewell.desktop "$(DESKTOP)"
+	install -m 644 dist/tunewell.svg "$(ICON)"
+
+# Removes what `make install` put there, with the same PREFIX and DESTDIR: the files of
+# the program folder's list, its folders left empty, the command, the desktop entry and
+# the icon.
+uninstall:
+	@if [ -f "$(MANIFEST)" ]; then \
+	  while IFS= read -r file; do rm -f -- "$(APP_DIR)/$$file"; done < "$(MANIFEST)"; \
+	  rm -f -- "$(MANIFEST)"; \
+	  find "$(APP_DIR)" -depth -type d -empty -delete; \
+	else \
+	  echo "uninstall: $(MANIFEST) is missing; the program folder is left alone" >&2; \
+	fi
+	rm -f -- "$(BIN_LINK)" "$(DESKTOP)" "$(ICON)"

@@ -87,6 +87,9 @@ class Display : public InputSource {
   virtual void present(const std::uint32_t* pixels, int stride, ScreenRect changed) = 0;
 
   virtual void set_title(std::string_view utf8) = 0;
+  // The window's icon: top-down 0xAARRGGBB pixels, copied. Backends without a window
+  // ignore it.
+  virtual void set_icon(const std::uint32_t* pixels, int width, int height) {}
   virtual void set_cursor(SystemCursor cursor) = 0;
   virtual void set_visible(bool visible) = 0;
   // Keeps pointer input coming while a button is held, even outside the window.

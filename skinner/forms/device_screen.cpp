@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "foundation/registry.h"
 #include "foundation/text.h"
+#include "foundation/whole_file.h"
+#include "skinner/graphics/png_decoder.h"
 #include "skinner/forms/form_window.h"
 #include "skinner/forms/screen_overlay.h"
 
@@ -36,6 +39,18 @@ platform::SystemCursor system_cursor(Cursor cursor) {
     case Cursor::app_starting: return platform::SystemCursor::app_starting;
   }
   return platform::SystemCursor::arrow;
+}
+
+// The program's icon, rendered beside the executable by the build. A missing or broken
+// file leaves the window without one.
+void set_program_icon(platform::Display& display) {
+  static constexpr liba::FileCap icon_cap{1 << 20, u"program icon"};
+  constexpr int largest_side = 512;
+  std::vector<std::uint8_t> bytes;
+  if (liba::read_whole_file(os::expand_macros(u"%app_path%/tunewell.png"), icon_cap, bytes) != liba::WholeRead::ok)
+    return;
+  const Bitmap icon = PngDecoder::decode(bytes, nullptr, std::int64_t{largest_side} * largest_side);
+  if (icon.width() > 0 && icon.height() > 0) display.set_icon(icon.pixels().data(), icon.width(), icon.height());
 }
 
 }  // namespace
@@ -74,6 +89,7 @@ std::unique_ptr<DeviceScreen> DeviceScreen::open_program_screen(platform::EventL
   const Point size = current_screen_size();
   std::unique_ptr<platform::Display> display = platform::make_display_sdl(size.x, size.y, fullscreen != 0, "Tunewell", error);
   if (!display) return nullptr;
+  set_program_icon(*display);
   std::unique_ptr<platform::DisplayPower> power = platform::make_display_power(*display);
   return std::make_unique<DeviceScreen>(loop, std::move(display), current_device_kind(), std::move(power));
 }
@@ -332,6 +348,10 @@ void DeviceScreen::set_overlay(ScreenOverlay* overlay) {
 
 bool DeviceScreen::to_overlay(const platform::Message& message) {
   if (!overlay_) return false;
+  // The media keys are the form's even under a menu: playback follows them at once.
+  const bool key = message.id == platform::msg::key_down || message.id == platform::msg::key_up;
+  if (key && message.wparam >= platform::key::media_play_pause && message.wparam <= platform::key::media_stop)
+    return false;
   switch (message.id) {
     case platform::msg::pointer_move:
     case platform::msg::pointer_down:

@@ -1,5 +1,7 @@
 #include "skinner/graphics/work_area.h"
 
+#include <algorithm>
+
 #include "foundation/registry.h"
 #include "foundation/text.h"
 
@@ -58,7 +60,11 @@ int bar_height(DeviceKind device, int screen_width) {
       default: return 0;
     }
   }
-  return (screen_width == 480 || screen_width == 640) ? 52 : 26;
+  if (screen_width == 480 || screen_width == 640) return 52;
+  // Screens 720 and wider (square handhelds, desktop windows) get the bar of their skin's
+  // scale, so the title and the soft keys stay readable and tappable: 78 at 720.
+  if (screen_width >= 720) return 26 * std::min(screen_width / 240, 4);
+  return 26;
 }
 
 WorkArea work_area(DeviceKind device, Point screen) {

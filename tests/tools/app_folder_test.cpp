@@ -1,7 +1,9 @@
-// The program folder the build lays out (build/app): every shipped skin loads on the
-// screens it is made for and holds every control, panel and kind the program builds or
-// looks up by name; the main form and the About form, built with the controls the
-// program adds by code, fit their screens with texts that fit and can be read; English.lng
+// The program folder the build lays out (build/app): every shipped skin (and the light
+// example beside the build) loads on the screens it is made for, finds a form on every
+// screen it accepts, and holds every control, panel and kind the program builds or looks
+// up by name; the main form and the About form, built with the controls the program adds
+// by code, fit their screens with tap targets of a finger's size and texts, in every
+// language file, that fit and can be read; English.lng
 // holds exactly the keys of lang/keys.txt; Equalizer.xml and the help page are there.
 //
 // With TUNEWELL_PREVIEW_DIR set, the screens built here are also written there as PNGs,
@@ -58,27 +60,36 @@ const std::string app_dir = TUNEWELL_BINARY_DIR "/app";
 const std::string default_skin = app_dir + "/skins/default/default.skin";
 const std::string dialogs_skin = app_dir + "/skins/settings/dialogs.skin";
 const std::string english = app_dir + "/English.lng";
+// The example of a skin of one's own: built to be checked, not put in the program folder.
+const std::string light_skin = TUNEWELL_BINARY_DIR "/skins/examples/light/light.skin";
 
 std::u16string wide(const std::string& text) { return liba::utf8_to_utf16(text); }
 std::string narrow(std::u16string_view text) { return liba::utf16_to_utf8(text); }
 
 // The screens the shipped skins are made for, and the design size of the variant each
-// one gets: the Pocket PC form where it fits, the compact one everywhere else.
+// one gets: portrait, landscape and square forms on a Pocket PC, a Smartphone form for
+// 240 x 320, and the compact one everywhere else. The rows are how many whole rows of the
+// file list show while idle and while a file plays.
 struct ScreenCase {
   const char* name;
   Point size;
   DeviceKind device;
   Point main_design;   // FormMain's variant
   Point about_design;  // About's variant
+  int idle_rows;
+  int playing_rows;
 };
 const ScreenCase screens[] = {
-    {"240x320-pocketpc", {240, 320}, DeviceKind::pocket_pc, {240, 268}, {240, 268}},
-    {"480x640-pocketpc", {480, 640}, DeviceKind::pocket_pc, {240, 268}, {240, 268}},
-    {"176x220-smartphone", {176, 220}, DeviceKind::smartphone, {176, 180}, {176, 180}},
-    {"240x320-smartphone", {240, 320}, DeviceKind::smartphone, {176, 180}, {176, 180}},
-    {"320x240-pocketpc", {320, 240}, DeviceKind::pocket_pc, {176, 180}, {176, 180}},
-    {"640x480-pocketpc", {640, 480}, DeviceKind::pocket_pc, {176, 180}, {176, 180}},
-    {"720x1440-pocketpc", {720, 1440}, DeviceKind::pocket_pc, {240, 268}, {240, 268}},
+    {"240x320-pocketpc", {240, 320}, DeviceKind::pocket_pc, {240, 268}, {240, 268}, 6, 2},
+    {"480x640-pocketpc", {480, 640}, DeviceKind::pocket_pc, {240, 268}, {240, 268}, 6, 2},
+    {"320x240-pocketpc", {320, 240}, DeviceKind::pocket_pc, {320, 188}, {320, 188}, 4, 4},
+    {"640x480-pocketpc", {640, 480}, DeviceKind::pocket_pc, {320, 188}, {320, 188}, 4, 4},
+    {"240x240-pocketpc", {240, 240}, DeviceKind::pocket_pc, {240, 188}, {240, 188}, 4, 1},
+    {"480x480-pocketpc", {480, 480}, DeviceKind::pocket_pc, {240, 188}, {240, 188}, 4, 1},
+    {"720x720-pocketpc", {720, 720}, DeviceKind::pocket_pc, {240, 188}, {240, 188}, 4, 1},
+    {"176x220-smartphone", {176, 220}, DeviceKind::smartphone, {176, 168}, {176, 168}, 7, 2},
+    {"240x320-smartphone", {240, 320}, DeviceKind::smartphone, {240, 266}, {240, 266}, 9, 4},
+    {"720x1440-pocketpc", {720, 1440}, DeviceKind::pocket_pc, {240, 268}, {240, 268}, 10, 2},
 };
 
 std::string trace(const ScreenCase& screen) { return screen.name; }
@@ -133,7 +144,8 @@ TEST(AppFolder, EverySkinSuitsEveryScreenAndHoldsWhatTheProgramBuilds) {
   test::ScopedEnv log{"TUNEWELL_LOG", std::nullopt};
   for (const ScreenCase& screen : screens) {
     SCOPED_TRACE(trace(screen));
-    for (const auto& [path, kind] : {std::pair{default_skin, u"FormMain"}, std::pair{dialogs_skin, u"About"}}) {
+    for (const auto& [path, kind] : {std::pair{default_skin, u"FormMain"}, std::pair{light_skin, u"FormMain"},
+                                     std::pair{dialogs_skin, u"About"}}) {
       SCOPED_TRACE(path);
       skinner::PropertiesImpl skin(wide(path), screen.size, screen.device);
       ASSERT_TRUE(skin.is_valid()) << "the skin does not load (built? cmake --build . --target tunewell_app_data)";
@@ -150,6 +162,38 @@ TEST(AppFolder, EverySkinSuitsEveryScreenAndHoldsWhatTheProgramBuilds) {
     const std::uint32_t ok = dialogs.find_control(u"About", u"btnOk");
     ASSERT_NE(ok, 0u);
     EXPECT_EQ(dialogs.find_string(ok, u"Action"), u"BUTTON_OK");
+  }
+}
+
+// A skin accepts every multiple (1 to 4) of the sizes it declares, on each device it
+// names; each of those screens must find a variant of the skin's form, or the program
+// would end at start-up.
+TEST(AppFolder, EveryScreenASkinAcceptsFindsItsForm) {
+  test::ScopedEnv log{"TUNEWELL_LOG", std::nullopt};
+  for (const auto& [path, kind] : {std::pair{default_skin, u"FormMain"}, std::pair{light_skin, u"FormMain"},
+                                   std::pair{dialogs_skin, u"About"}}) {
+    SCOPED_TRACE(path);
+    skintool::CheckedBlob checked;
+    std::ostringstream err;
+    ASSERT_TRUE(checked.read(path, err)) << err.str();
+    const skinner::SkinModel model = skinner::read_skin_model(checked.blob());
+    ASSERT_FALSE(model.sizes.empty());
+    int screens_checked = 0;
+    for (const skinner::SkinSizeEntry& size : model.sizes) {
+      for (int factor = 1; factor <= 4; ++factor) {
+        for (const DeviceKind device : {DeviceKind::pocket_pc, DeviceKind::smartphone}) {
+          const Point screen{size.width * factor, size.height * factor};
+          SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y) +
+                       (device == DeviceKind::pocket_pc ? " pocketpc" : " smartphone"));
+          skinner::PropertiesImpl skin(wide(path), screen, device);
+          ASSERT_TRUE(skin.check_version(u"Tunewell_1.00", screen));
+          EXPECT_NE(skin.choose_form(kind), 0u) << "no variant fits the work area " << skin.work_area_size().x << "x"
+                                                << skin.work_area_size().y;
+          ++screens_checked;
+        }
+      }
+    }
+    EXPECT_EQ(screens_checked, static_cast<int>(model.sizes.size()) * 8);
   }
 }
 
@@ -202,7 +246,7 @@ TEST(AppFolder, EnglishHoldsExactlyTheKeysTheProgramAndItsSkinsLookUp) {
     EXPECT_TRUE(key_set.count(key)) << narrow(key) << " is in English.lng but nothing looks it up";
 
   // The skins' texts are keys, so that a language file can replace every one of them.
-  for (const std::string& skin : {default_skin, dialogs_skin}) {
+  for (const std::string& skin : {default_skin, light_skin, dialogs_skin}) {
     for (const std::u16string& text : skin_texts(skin)) {
       if (text.find_first_not_of(u"0123456789:") == std::u16string::npos) continue;  // the clock's "0:00:00"
       EXPECT_TRUE(key_set.count(text)) << skin << ": the text " << narrow(text) << " is not a listed key";
@@ -344,21 +388,22 @@ class Step final : platform::MessageHandler {
   std::function<void()> step_;
 };
 
-// A headless device screen of one of the screen cases with a skin loaded in English.
+// A headless device screen of one of the screen cases with a skin loaded in a language
+// (English unless told).
 class Screen {
  public:
-  Screen(const ScreenCase& c, const std::string& skin)
+  Screen(const ScreenCase& c, const std::string& skin, const std::string& language = english)
       : display_(new platform::DisplayHeadless(c.size.x, c.size.y, &app_.loop())),
         screen_(app_.loop(), std::unique_ptr<platform::Display>(display_), c.device),
         properties_(wide(skin), c.size, c.device) {
-    EXPECT_TRUE(properties_.set_language(wide(english)));
+    EXPECT_TRUE(properties_.set_language(wide(language)));
   }
 
   // Paints what changed and, with TUNEWELL_PREVIEW_DIR set, saves the screen there.
   void show(const std::string& name) {
     app_.loop().run_until_idle();
     screen_.update();
-    if (const char* dir = std::getenv("TUNEWELL_PREVIEW_DIR"); dir && *dir) {
+    if (const char* dir = std::getenv("TUNEWELL_PREVIEW_DIR"); dir && *dir && !name.empty()) {
       EXPECT_TRUE(display_->save_png(std::string(dir) + "/" + name + ".png"));
     }
   }
@@ -553,9 +598,12 @@ void expect_readable(Screen& screen, Point window, const Control& c, skinner::Co
 }
 
 TEST(AppFolder, MainFormFitsEveryScreenWithTextsThatFitAndRead) {
-  for (const ScreenCase& c : screens) {
-    SCOPED_TRACE(trace(c));
-    Screen screen(c, default_skin);
+  std::vector<std::pair<ScreenCase, std::string>> cases;
+  for (const ScreenCase& c : screens)
+    for (const std::string& skin : {default_skin, light_skin}) cases.emplace_back(c, skin);
+  for (const auto& [c, skin] : cases) {
+    SCOPED_TRACE(trace(c) + " " + skin);
+    Screen screen(c, skin);
     MainForm main(screen);
     const int scale = screen.properties().scale();
     const Point window = main.form().impl().window().position();
@@ -572,7 +620,8 @@ TEST(AppFolder, MainFormFitsEveryScreenWithTextsThatFitAndRead) {
     for (const bool playing : {false, true}) {
       SCOPED_TRACE(playing ? "playing" : "idle");
       playing ? main.playing() : main.idle();
-      screen.show(std::string("main-") + c.name + (playing ? "-playing" : "-idle"));
+      const std::string look = skin == default_skin ? "" : "light-";
+      screen.show("main-" + look + c.name + (playing ? "-playing" : "-idle"));
 
       expect_laid_out(form_controls, {0, 0}, area, "FormMain");
       for (skinner::ControlPanel* panel : {main.play.get(), main.display.get(), main.levels.get(), main.position.get()})
@@ -586,7 +635,7 @@ TEST(AppFolder, MainFormFitsEveryScreenWithTextsThatFitAndRead) {
         EXPECT_LE(main.files->icon(kind).size().y, row);
         EXPECT_LE(main.files->icon(kind).size().x, main.files->icon_width());
       }
-      EXPECT_GE(main.files->vertical_bar().page(), playing ? 3 : 7);
+      EXPECT_GE(main.files->vertical_bar().page(), playing ? c.playing_rows : c.idle_rows);
 
       expect_fits(*main.folder, main.folder->text_font(), u"This device");
       expect_fits(*main.status, main.status->text_font(), u"Playing repeat 12 of 120");
@@ -600,7 +649,7 @@ TEST(AppFolder, MainFormFitsEveryScreenWithTextsThatFitAndRead) {
       EXPECT_GE(contrast(main.files->item_normal_look().colour.argb() & 0xFFFFFF,
                          screen.pixel(window + cell + cell_size - Point{2, 2}) & 0xFFFFFF), 4.5);
       if (!playing) continue;
-      EXPECT_TRUE(screen.show_menu(1, std::string("menu-") + c.name)) << "the right soft key opens no menu";
+      EXPECT_TRUE(screen.show_menu(1, "menu-" + look + c.name)) << "the right soft key opens no menu";
 
       // What the play panel shows at its longest must show whole.
       expect_fits(*main.info, main.info->text_font(), u"44kHz 16bit 320kbps");
@@ -611,13 +660,14 @@ TEST(AppFolder, MainFormFitsEveryScreenWithTextsThatFitAndRead) {
       expect_readable(screen, window, *main.clock,
                       skinner::look_of(main.clock->looks(), skinner::LookState::normal).colour);
 
-      // The stylus needs room: 20 design pixels for what it taps and drags.
-      if (c.device == DeviceKind::pocket_pc && c.main_design == Point{240, 268}) {
+      // The stylus needs room: 36 design pixels for what it taps and drags, 72 pixels (9 mm
+      // at 200 dpi) on a 480 x 640 screen.
+      if (c.device == DeviceKind::pocket_pc) {
         for (const Control* tapped : std::initializer_list<const Control*>{main.clock.get(), main.back.get(),
                                                                            main.forward.get(), main.seek.get(),
-                                                                           main.volume.get()})
-          EXPECT_TRUE(tapped->size().x >= 20 * scale && tapped->size().y >= 20 * scale) << narrow(tapped->id());
-        EXPECT_GE(row, 20 * scale);
+                                                                           main.volume.get(), main.volume_box.get()})
+          EXPECT_TRUE(tapped->size().x >= 36 * scale && tapped->size().y >= 36 * scale) << narrow(tapped->id());
+        EXPECT_GE(row, 36 * scale);
       }
     }
   }
@@ -653,11 +703,52 @@ TEST(AppFolder, AboutFormFitsEveryScreenWithTextsThatFitAndRead) {
     expect_readable(screen, window, *description, description->colour());
     if (website.variant()->draws()) {
       expect_fits(website, button_font(website), website.text());
+      if (c.device == DeviceKind::pocket_pc) {
+        EXPECT_GE(website.size().y, 36 * screen.properties().scale());
+      }
       // Above the text, inside the button's frame.
       const Point above_text = window + website.position() + Point{website.size().x / 2, 3 * screen.properties().scale()};
       EXPECT_GE(contrast(skinner::look_of(website.looks(), skinner::LookState::normal).colour.argb() & 0xFFFFFF,
                          screen.pixel(above_text) & 0xFFFFFF),
                 4.5);
+    }
+  }
+}
+
+// The language files beside the program: every one of them, in every form and on every
+// screen, fits the texts the forms show from it (the folder caption at the root, the
+// status line while a file plays, the About form's description and web button).
+TEST(AppFolder, EveryLanguageFitsTheFormsOnEveryScreen) {
+  std::vector<std::string> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(app_dir))
+    if (entry.path().extension() == ".lng") languages.push_back(entry.path().string());
+  ASSERT_FALSE(languages.empty());
+  for (const std::string& language : languages) {
+    for (const ScreenCase& c : screens) {
+      SCOPED_TRACE(language + " " + trace(c));
+      {
+        Screen screen(c, default_skin, language);
+        MainForm main(screen);
+        auto text = [&](std::u16string_view key) { return screen.properties().translate(key, key); };
+        expect_fits(*main.folder, main.folder->text_font(), text(u"My_device"));
+        main.playing();
+        const std::u16string play = text(u"Status_Play") + u" ";
+        const std::u16string of = u" " + text(u"Status_From") + u" 120";
+        expect_fits(*main.status, main.status->text_font(), play + text(u"Status_Repeat") + u" 120" + of);
+        expect_fits(*main.status, main.status->text_font(), play + text(u"Status_Random") + of);
+      }
+      Screen screen(c, dialogs_skin, language);
+      skinner::Form form(nullptr, screen.properties(), u"About", nullptr);
+      skinner::ControlMenuMain menu(form, u"MenuMain");
+      skinner::ControlButton website(form, u"btnTarvik", SkinBinding::named);
+      auto* description = dynamic_cast<ControlFrame*>(form.find_control(u"frmDescription"));
+      ASSERT_TRUE(description);
+      form.set_active(true);
+      screen.show("");
+      const std::int32_t line = description->text_font().measure_text(u"Ag").y;
+      EXPECT_LE(static_cast<std::int32_t>(description->lines().size()) * line, text_room(*description).y)
+          << description->lines().size() << " lines";
+      if (website.variant()->draws()) expect_fits(website, button_font(website), website.text());
     }
   }
 }

@@ -138,6 +138,15 @@ class DisplaySdlImpl final : public DisplaySdl {
 
   void set_title(std::string_view utf8) override { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
 
+  void set_icon(const std::uint32_t* pixels, int width, int height) override {
+    // SDL copies the surface's pixels into the window manager's property at once.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void set_cursor(SystemCursor cursor) override {
     const auto index = static_cast<std::size_t>(cursor);
     if (!cursors_[index]) cursors_[index] = SDL_CreateSystemCursor(sdl_cursor(cursor));
