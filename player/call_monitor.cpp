@@ -23,7 +23,7 @@ std::u16string field_text(const std::string& utf8) {
 std::unique_ptr<platform::CallSource> source_or_default(std::unique_ptr<platform::CallSource> source) {
   if (source) return source;
   std::string warning;
-  source = platform::make_call_source_from_env(&warning);
+  source = platform::make_call_source_from_env(nullptr, &warning);
   if (!warning.empty()) liba::log() << u"CallMonitor: " << warning << u"\n";
   return source;
 }

@@ -31,7 +31,8 @@ class CallMonitor {
     virtual void on_call_stop(std::u16string_view name, std::u16string_view number, std::int32_t direction) = 0;
   };
 
-  // Watches `source`; without one, the source TUNEWELL_CALLS names (none by default).
+  // Watches `source`; without one, the source TUNEWELL_CALLS names without a bus (which
+  // watches nothing: the program hands in the source of its system bus).
   explicit CallMonitor(Listener& listener, std::unique_ptr<platform::CallSource> source = nullptr);
   // Stops the source and cancels what it reported and the listener has not heard yet.
   ~CallMonitor();

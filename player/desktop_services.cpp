@@ -27,6 +27,13 @@ DesktopServices::DesktopServices(platform::EventLoop& loop)
   });
 }
 
+std::unique_ptr<platform::CallSource> DesktopServices::make_call_source() {
+  std::string warning;
+  auto source = platform::make_call_source_from_env(system_.get(), &warning);
+  if (!warning.empty()) liba::log() << u"D-Bus: " << liba::utf8_to_utf16(warning) << u"\n";
+  return source;
+}
+
 DesktopServices::~DesktopServices() {
   detach();
   // The inhibitor before the buses: it may still wait on the system bus.

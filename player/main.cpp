@@ -107,7 +107,9 @@ int run(const std::string& path) {
 
   // Before the form, so it outlives the form's controller, which uses its inhibitor.
   player::DesktopServices services(app.loop());
-  auto form = std::make_unique<player::FormMain>(*skin.properties);
+  player::FormMainEnvironment environment;
+  environment.calls = services.make_call_source();
+  auto form = std::make_unique<player::FormMain>(*skin.properties, std::move(environment));
   form->load_settings();
   services.attach(*form);
   if (!command_line.empty()) form->open_path(command_line);

@@ -2,12 +2,13 @@
 // A source of phone-call events: a voice call became connected, or a connected call was
 // disconnected, each with the other party's name and number and the call's direction.
 // The player pauses while a call is connected. Backends: `none` (no calls are ever
-// reported), `scripted` (events made by a test) and, later, the system-bus telephony
-// services.
+// reported), `scripted` (events made by a test), `modemmanager` and `ofono` (the
+// telephony services on the system bus).
 //
 // Threads: start and stop on the GUI thread. The sink may be called on any thread (a
-// backend's own), one call at a time; once stop (or the destructor) has returned, no call
-// of the sink is in progress and none follows.
+// backend's own; the bus backends call it on the GUI thread), one call at a time; once
+// stop (or the destructor) has returned, no call of the sink is in progress and none
+// follows.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,11 +39,18 @@ class CallSource {
   virtual void stop() = 0;
 };
 
-// The backend named by `choice`: "none" or the empty text gives none. A name of a
-// backend this build does not have gives none as well, with a line in `warning` (and on
-// stderr) saying so.
-std::unique_ptr<CallSource> make_call_source(std::string_view choice, std::string* warning = nullptr);
+class BusConnection;
+
+// The backend named by `choice`:
+//  - "none": no calls;
+//  - "modemmanager", "ofono": that service on `system_bus`;
+//  - "auto" or the empty text (the default): both services, each as it appears on the
+//    bus (a device has one or none); without a system bus, none, quietly.
+// Any other name, or a named service without a system bus, gives none with a line in
+// `warning` (and on stderr) saying so. The bus must outlive the source.
+std::unique_ptr<CallSource> make_call_source(std::string_view choice, BusConnection* system_bus,
+                                             std::string* warning = nullptr);
 // The backend named by the environment variable TUNEWELL_CALLS.
-std::unique_ptr<CallSource> make_call_source_from_env(std::string* warning = nullptr);
+std::unique_ptr<CallSource> make_call_source_from_env(BusConnection* system_bus, std::string* warning = nullptr);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/event_loop/event_loop.h"
 
+#include "platform/event_loop/fd_waiter.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -96,6 +98,11 @@ bool EventLoop::peek(Message& out) {
     if (take_posted_locked(out)) return true;
     if (quit_) return false;
   }
+  // Whatever the watches have ready now is served too, without waiting.
+  if (!watches_.empty() && poll_watches(0)) {
+    std::lock_guard lock(mutex_);
+    if (take_posted_locked(out)) return true;
+  }
   if (input_ && input_->poll_input(out)) return true;
   return take_due_timer(out);
 }
@@ -110,12 +117,12 @@ bool EventLoop::get(Message& out) {
     // A look at the watches without waiting, so a loop kept busy by its timers still
     // serves them. Before the input: what they do may draw, and drawing may read input
     // events into the display's own queue, which its descriptor no longer shows.
-    if (!watches_.empty()) wait_with_watches(0);
+    if (!watches_.empty()) poll_watches(0);
     if (input_ && input_->poll_input(out)) return true;
     if (take_due_timer(out)) return true;
     int timeout = ms_to_next_timer();
     if (!watches_.empty()) {
-      wait_with_watches(timeout);
+      if (wait_with_watches(timeout, out)) return true;
       continue;
     }
     if (input_) {
@@ -144,7 +151,13 @@ int earlier(int a, int b) {
 }
 }  // namespace
 
-void EventLoop::wait_with_watches(int timeout_ms) {
+bool EventLoop::wait_with_watches(int timeout_ms, Message& out) {
+  if (input_ && input_->wait_fd() < 0) return wait_input_and_watches(timeout_ms, out);
+  poll_watches(timeout_ms);
+  return false;
+}
+
+bool EventLoop::poll_watches(int timeout_ms) {
   if (wake_fd_ < 0) {
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) timeout_ms = earlier(timeout_ms, wait_slice_ms);  // posts then wait a slice at most
@@ -153,26 +166,11 @@ void EventLoop::wait_with_watches(int timeout_ms) {
   std::vector<pollfd> fds;
   if (wake_fd_ >= 0) fds.push_back(pollfd{wake_fd_, POLLIN, 0});
   const int input_fd = input_ ? input_->wait_fd() : -1;
-  if (input_fd >= 0)
-    fds.push_back(pollfd{input_fd, POLLIN, 0});
-  else if (input_)
-    timeout_ms = earlier(timeout_ms, wait_slice_ms);
-  // The list may change while a watch processes: work on a copy.
-  const std::vector<FdWatch*> watches = watches_;
-  std::vector<int> deadlines(watches.size(), -1);
-  std::vector<int> slots(watches.size(), -1);
-  for (std::size_t i = 0; i < watches.size(); ++i) {
-    const WatchWait wait = watches[i]->prepare_wait();
-    if (wait.fd >= 0) {
-      slots[i] = static_cast<int>(fds.size());
-      fds.push_back(pollfd{wait.fd, wait.events, 0});
-    }
-    deadlines[i] = wait.timeout_ms;
-    timeout_ms = earlier(timeout_ms, wait.timeout_ms);
-  }
+  if (input_fd >= 0) fds.push_back(pollfd{input_fd, POLLIN, 0});
+  const WatchRound round = prepare_watches(fds, timeout_ms);
   if (blocking) {
     std::lock_guard lock(mutex_);
-    if (!queue_.empty()) return;
+    if (!queue_.empty()) return true;
     waiting_in_poll_ = wake_fd_ >= 0;
   }
   const std::uint32_t start = now_ms();
@@ -192,12 +190,67 @@ void EventLoop::wait_with_watches(int timeout_ms) {
     }
   }
   const std::int64_t waited = static_cast<std::int32_t>(now_ms() - start);
-  for (std::size_t i = 0; i < watches.size(); ++i) {
-    const bool ready_fd = slots[i] >= 0 && fds[static_cast<std::size_t>(slots[i])].revents != 0;
-    const bool due = deadlines[i] >= 0 && deadlines[i] <= waited;
-    if ((ready_fd || due) && std::find(watches_.begin(), watches_.end(), watches[i]) != watches_.end())
-      watches[i]->process();
+  const bool ran = run_ready_watches(round, fds, waited);
+  return ran || ready > 0;
+}
+
+bool EventLoop::wait_input_and_watches(int timeout_ms, Message& out) {
+  if (!waiter_) waiter_ = std::make_unique<FdWaiter>();
+  std::vector<pollfd> fds;
+  const WatchRound round = prepare_watches(fds, timeout_ms);
+  // Without a waiter the watches are looked at once a slice: the fallback of old.
+  if (!waiter_->usable()) timeout_ms = earlier(timeout_ms, wait_slice_ms);
+  {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty()) return false;
+    waiting_for_input_ = true;
   }
+  InputSource* input = input_;
+  if (waiter_->usable()) waiter_->begin(fds, [input] { input->wake(); });
+  const std::uint32_t start = now_ms();
+  const bool got = input->wait_input(timeout_ms, out);
+  // The waiter lets go of the descriptors before any watch runs (and may close them).
+  if (waiter_->usable()) fds = waiter_->end();
+  {
+    std::lock_guard lock(mutex_);
+    waiting_for_input_ = false;
+  }
+  ++watch_wakeups_;
+  if (!waiter_->usable()) {
+    for (pollfd& p : fds) p.revents = 0;
+    ::poll(fds.data(), fds.size(), 0);
+  }
+  run_ready_watches(round, fds, static_cast<std::int32_t>(now_ms() - start));
+  return got;
+}
+
+EventLoop::WatchRound EventLoop::prepare_watches(std::vector<pollfd>& fds, int& timeout_ms) {
+  WatchRound round{watches_, std::vector<int>(watches_.size(), -1), std::vector<int>(watches_.size(), -1)};
+  for (std::size_t i = 0; i < round.watches.size(); ++i) {
+    const WatchWait wait = round.watches[i]->prepare_wait();
+    if (wait.fd >= 0) {
+      round.slots[i] = static_cast<int>(fds.size());
+      fds.push_back(pollfd{wait.fd, wait.events, 0});
+    }
+    round.deadlines[i] = wait.timeout_ms;
+    timeout_ms = earlier(timeout_ms, wait.timeout_ms);
+  }
+  return round;
+}
+
+bool EventLoop::run_ready_watches(const WatchRound& round, const std::vector<pollfd>& fds, std::int64_t waited) {
+  bool ran = false;
+  for (std::size_t i = 0; i < round.watches.size(); ++i) {
+    const int slot = round.slots[i];
+    const bool ready_fd = slot >= 0 && fds[static_cast<std::size_t>(slot)].revents != 0;
+    const bool due = round.deadlines[i] >= 0 && round.deadlines[i] <= waited;
+    FdWatch* watch = round.watches[i];
+    if ((ready_fd || due) && std::find(watches_.begin(), watches_.end(), watch) != watches_.end()) {
+      watch->process();
+      ran = true;
+    }
+  }
+  return ran;
 }
 
 void EventLoop::add_watch(FdWatch* watch) {

@@ -20,7 +20,11 @@
 
 #include "platform/event_loop/message.h"
 
+struct pollfd;
+
 namespace platform {
+
+class FdWaiter;
 
 class MessageHandler {
  public:
@@ -59,8 +63,9 @@ class InputSource {
   // Any thread: makes a wait_input in progress return.
   virtual void wake() = 0;
   // A descriptor that becomes readable when input may be waiting, so the loop can wait on
-  // it together with its watches; -1 when the source has none (then, while watches are
-  // registered, the loop waits for input at most wait_slice_ms at a time).
+  // it together with its watches; -1 when the source has none (a Wayland display, say).
+  // Then, while watches are registered, the loop waits in wait_input and a waiter thread
+  // polls the watches' descriptors and calls wake() when one is ready.
   virtual int wait_fd() { return -1; }
 };
 
@@ -114,6 +119,12 @@ class EventLoop {
   void remove_watch(FdWatch* watch);
   // Times get() woke up from a wait that included watches (for idle measurements).
   std::uint64_t watch_wakeups() const { return watch_wakeups_; }
+  // Waits at most max_wait_ms of real time for a watch to be ready (or a post), and runs
+  // the watches that are ready. For tests on a virtual clock, whose get() does not wait
+  // for real while a timer is due. True when a watch was ready or a post came.
+  bool serve_watches(int max_wait_ms) { return poll_watches(max_wait_ms); }
+  // Without a waiter thread (none could be made), an input source without a descriptor
+  // is waited on this long at most before the watches are looked at again.
   static constexpr int wait_slice_ms = 200;
 
  protected:
@@ -122,6 +133,13 @@ class EventLoop {
   virtual void wait_for_work(int timeout_ms);
   // Milliseconds until the earliest timer is due (0 when one is due); -1 without timers.
   int ms_to_next_timer() const;
+  // While watches are registered: waits at most timeout_ms (the time to the next timer)
+  // for a post, an input event or a watch, and runs the watches that are ready. True with
+  // an input event in `out`.
+  virtual bool wait_with_watches(int timeout_ms, Message& out);
+  // Polls the watches (and the input's descriptor, when it has one) for at most
+  // timeout_ms and runs those that are ready. True when anything was ready.
+  bool poll_watches(int timeout_ms);
 
   std::mutex mutex_;
   std::condition_variable posted_;
@@ -135,7 +153,20 @@ class EventLoop {
     std::uint32_t due;
   };
   bool take_posted_locked(Message& out);
-  void wait_with_watches(int timeout_ms);
+  // What one wait asks of the watches: a copy of the list (a watch may change it while it
+  // processes), each one's slot in the poll list (-1: no descriptor) and its deadline.
+  struct WatchRound {
+    std::vector<FdWatch*> watches;
+    std::vector<int> slots;
+    std::vector<int> deadlines;
+  };
+  // Asks every watch what to wait for: its descriptor joins `fds`, its deadline shortens
+  // `timeout_ms`.
+  WatchRound prepare_watches(std::vector<pollfd>& fds, int& timeout_ms);
+  // wait_with_watches for an input source without a descriptor.
+  bool wait_input_and_watches(int timeout_ms, Message& out);
+  // Runs the watches whose descriptor showed events or whose deadline passed.
+  bool run_ready_watches(const WatchRound& round, const std::vector<pollfd>& fds, std::int64_t waited);
   bool take_due_timer(Message& out);
 
   std::deque<Message> queue_;
@@ -146,6 +177,7 @@ class EventLoop {
   int wake_fd_ = -1;  // an eventfd a post writes while get() polls
   std::vector<FdWatch*> watches_;
   std::uint64_t watch_wakeups_ = 0;
+  std::unique_ptr<FdWaiter> waiter_;  // made the first time an input without descriptor needs it
   std::vector<Timer> timers_;
   std::unordered_map<TargetId, MessageHandler*> targets_;
   TargetId next_target_ = 1;

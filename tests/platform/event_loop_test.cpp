@@ -1,10 +1,13 @@
 #include "platform/event_loop/event_loop.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -281,4 +284,116 @@ TEST(EventLoop, PostFromAnotherThreadWakesABlockedGet) {
     EXPECT_EQ(m.wparam, 42u);
     loop->set_input_source(nullptr);
   }
+}
+
+namespace {
+
+// A watch on a pipe, as a bus connection is one on its socket: what it reads, it answers
+// with a posted message.
+struct PipeWatch : platform::FdWatch {
+  PipeWatch(EventLoop& loop, platform::TargetId target) : loop(loop), target(target) {
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  }
+  ~PipeWatch() override {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  platform::WatchWait prepare_wait() override { return {fds[0], POLLIN, -1}; }
+  void process() override {
+    char c;
+    while (::read(fds[0], &c, 1) == 1) loop.post(Message{target, msg::user + 9, 0, 0});
+  }
+  void send() { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+  EventLoop& loop;
+  platform::TargetId target;
+  int fds[2] = {-1, -1};
+};
+
+// Input without a descriptor, as a Wayland display's: the wait honours its timeout, and
+// every return of it is counted.
+struct InputWithoutDescriptor : platform::InputSource {
+  bool wait_input(int timeout_ms, Message&) override {
+    std::unique_lock lock(mutex);
+    auto woken_up = [&] { return woken; };
+    if (timeout_ms < 0)
+      changed.wait(lock, woken_up);
+    else
+      changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), woken_up);
+    woken = false;
+    ++returns;
+    return false;
+  }
+  bool poll_input(Message&) override { return false; }
+  void wake() override {
+    std::lock_guard lock(mutex);
+    woken = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool woken = false;
+  int returns = 0;
+};
+
+}  // namespace
+
+// The display has no descriptor to wait on with the watches: the loop sleeps in the
+// display's wait, and the watch's descriptor wakes it when ready, without a periodic
+// wake-up before.
+TEST(EventLoop, AWatchWakesALoopWaitingOnInputWithoutADescriptor) {
+  auto loop = platform::make_event_loop_monotonic();
+  Recorder r(*loop);
+  auto t = loop->add_target(&r);
+  InputWithoutDescriptor input;
+  loop->set_input_source(&input);
+  PipeWatch watch(*loop, t);
+  loop->add_watch(&watch);
+  loop->set_timer(t, 1, 5000);
+
+  const auto start = std::chrono::steady_clock::now();
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    watch.send();
+  });
+  Message m;
+  ASSERT_TRUE(loop->get(m));
+  writer.join();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(m.id, msg::user + 9) << "the watch's message, before the timer";
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  EXPECT_EQ(input.returns, 1) << "one wait, ended by the watch";
+  loop->remove_watch(&watch);
+  loop->set_input_source(nullptr);
+}
+
+// On the virtual clock a watch does not make the loop wait real time for its timers;
+// serve_watches and run_until_idle serve what the watches have.
+TEST(EventLoop, TheVirtualClockJumpsToItsTimersWhileWatchesAreRegistered) {
+  EventLoopHeadless loop;
+  Recorder r(loop);
+  auto t = loop.add_target(&r);
+  PipeWatch watch(loop, t);
+  loop.add_watch(&watch);
+  loop.set_timer(t, 1, 60'000);
+
+  const auto start = std::chrono::steady_clock::now();
+  Message m;
+  ASSERT_TRUE(loop.get(m));
+  EXPECT_EQ(m.id, msg::timer);
+  EXPECT_EQ(loop.now_ms(), 1000u + 60'000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  loop.kill_timer(t, 1);
+
+  watch.send();
+  EXPECT_EQ(loop.run_until_idle(), 1) << "what is ready is served without waiting";
+  EXPECT_FALSE(loop.serve_watches(10)) << "nothing ready: the wait ends";
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    watch.send();
+  });
+  EXPECT_TRUE(loop.serve_watches(5000));
+  writer.join();
+  EXPECT_EQ(loop.run_until_idle(), 1);
+  EXPECT_EQ(loop.now_ms(), 1000u + 60'000) << "serving the watches leaves the clock";
+  loop.remove_watch(&watch);
 }

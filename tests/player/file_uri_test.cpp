@@ -35,7 +35,7 @@ TEST(FileUri, ReadsLocalFileUrisAndRefusesTheRest) {
 }
 
 TEST(FileUri, PathsTravelThereAndBackByteForByte) {
-  for (const std::u16string path : {std::u16string(u"/music/a.mp3"), std::u16string(u"/m/b b%#?.wav"),
+  for (const std::u16string& path : {std::u16string(u"/music/a.mp3"), std::u16string(u"/m/b b%#?.wav"),
                                     std::u16string(u"/m/\u00e9\u4e2d.ogg"), std::u16string(u"/m/\xDCFF\xDC80.wav")}) {
     const std::string uri = player::file_uri_from_path(path);
     EXPECT_EQ(player::path_from_file_uri(uri), path) << uri;

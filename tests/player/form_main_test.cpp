@@ -6,7 +6,9 @@
 //
 // With TUNEWELL_TEST_DUMP set to a folder, the rendering test writes its screens there.
 #include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,7 +19,9 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/call_source/ofono/call_source_ofono.h"
 #include "platform/call_source/scripted/call_source_scripted.h"
+#include "platform/dbus/bus_connection.h"
 #include "platform/display/headless/display_headless.h"
 #include "player/form_about.h"
 #include "player/form_main.h"
@@ -30,6 +34,7 @@
 #include "tests/player/player_test_support.h"
 #include "tests/skinner/forms/form_test_support.h"
 #include "tests/support/headless_application.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
@@ -85,7 +90,7 @@ class Program : public ::testing::Test {
     environment.output = std::move(fake_output);
     auto scripted = std::make_unique<platform::CallSourceScripted>();
     calls = scripted.get();
-    environment.calls = std::move(scripted);
+    environment.calls = phone_calls ? phone_calls() : std::move(scripted);
     auto recording = std::make_unique<playertest::FakeLauncher>();
     launcher = recording.get();
     environment.launcher = std::move(recording);
@@ -160,6 +165,8 @@ class Program : public ::testing::Test {
   std::unique_ptr<skinner::Properties> properties;
   platform::WaveOutFake* output = nullptr;
   platform::CallSourceScripted* calls = nullptr;
+  // When set, the calls' source of the next build instead of the scripted one.
+  std::function<std::unique_ptr<platform::CallSource>()> phone_calls;
   playertest::FakeLauncher* launcher = nullptr;
   std::unique_ptr<FormMain> form;
 };
@@ -393,6 +400,87 @@ TEST_F(Program, CallsPauseAndResumeButTheUsersPauseIsKept) {
   EXPECT_TRUE(shown(SoftKey::resume));
 }
 
+// The same with a phone's oFono on a private system bus (python-dbusmock): only an answered
+// call pauses, its end resumes, and a service that goes in the middle of a call, and
+// comes back, leaves the player paused by nobody and usable.
+TEST_F(Program, APhonesCallsOnTheSystemBusPauseAndResumeThePlayer) {
+  test::PrivateBus daemon(test::PrivateBus::Kind::system);
+  if (!daemon.running()) GTEST_SKIP() << "dbus-daemon did not start";
+  if (test::run_python("-c", "'import dbusmock'") != 0) GTEST_SKIP() << "no python3-dbusmock";
+  const std::string phone = TUNEWELL_SOURCE_DIR "/tests/fixtures/dbus/mock_phone.py";
+  test::ChildProcess ofono;
+  ASSERT_TRUE(ofono.start({"/usr/bin/python3", phone, "serve", "ofono"}));
+  auto bus = platform::BusConnection::open(platform::BusKind::system, app.loop());
+  ASSERT_TRUE(bus);
+  // The form (and its calls' source) goes before the bus.
+  struct FormFirst {
+    std::unique_ptr<FormMain>& form;
+    ~FormFirst() { form.reset(); }
+  } form_first{form};
+  music.song("a.wav", 10.0);
+  phone_calls = [&] { return std::make_unique<platform::CallSourceOfono>(*bus); };
+  start();
+
+  // Serves the bus (for real: the virtual clock stands) until `done`, at most 20 s.
+  auto serve_until = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      app.loop().serve_watches(20);
+      idle();
+    }
+    return done();
+  };
+  // Sends the commands to the mock phone; each is seen by the form's source before the next.
+  auto phone_says = [&](const std::vector<std::string>& commands) {
+    const char* unique = nullptr;
+    ASSERT_TRUE(serve_until([&] { return sd_bus_get_unique_name(bus->raw(), &unique) >= 0 && unique; }));
+    std::string line = "/usr/bin/python3 " + phone + " run --sync " + unique;
+    for (const std::string& c : commands) line += " '" + c + "'";
+    std::atomic<bool> finished = false;
+    int status = -1;
+    std::thread client([&] {
+      status = std::system(line.c_str());
+      finished = true;
+    });
+    EXPECT_TRUE(serve_until([&] { return finished.load(); }));
+    client.join();
+    ASSERT_EQ(status, 0);
+    idle();
+  };
+
+  phone_says({"ofono-call 1 incoming +1", "ofono-state 1 active"});
+  EXPECT_FALSE(controller().is_playing()) << "a call while idle changes nothing";
+  phone_says({"ofono-state 1 disconnected", "ofono-remove 1"});
+  EXPECT_FALSE(controller().is_playing()) << "nor does its end";
+
+  play_row(u"a.wav", 'f');
+  ASSERT_TRUE(controller().is_playing());
+  phone_says({"ofono-call 2 incoming +2", "ofono-state 2 disconnected", "ofono-remove 2"});
+  EXPECT_FALSE(paused()) << "an unanswered call changes nothing";
+  EXPECT_TRUE(shown(SoftKey::pause));
+
+  phone_says({"ofono-call 3 incoming +3", "ofono-state 3 active"});
+  EXPECT_TRUE(paused()) << "an answered call pauses";
+  EXPECT_TRUE(shown(SoftKey::resume));
+  phone_says({"ofono-state 3 disconnected", "ofono-remove 3"});
+  EXPECT_FALSE(paused()) << "hanging up resumes";
+  EXPECT_TRUE(shown(SoftKey::pause));
+
+  phone_says({"ofono-call 4 incoming +4", "ofono-state 4 active"});
+  ASSERT_TRUE(paused());
+  ofono.stop();
+  EXPECT_TRUE(serve_until([&] { return !controller().paused_by_call(); })) << "the service went: the call ended";
+  EXPECT_FALSE(paused());
+  ASSERT_TRUE(ofono.start({"/usr/bin/python3", phone, "serve", "ofono"}));
+  phone_says({"ofono-call 5 incoming +5", "ofono-state 5 active"});
+  EXPECT_TRUE(paused()) << "the service is heard again once back";
+  phone_says({"ofono-remove 5"});
+  EXPECT_FALSE(paused());
+  form->on_action(u"Pause");
+  EXPECT_TRUE(paused());
+  form->on_action(u"Resume");
+  EXPECT_FALSE(paused());
+}
+
 TEST_F(Program, FilesAndFoldersThatVanishChangeNothingOrEndPlayback) {
   music.song("a.wav", 0.5);
   music.song("b.wav", 0.5);
@@ -551,6 +639,31 @@ TEST_F(Program, TheMediaKeysRunThePlayCommands) {
   EXPECT_TRUE(shown(SoftKey::play));
 }
 
+// A menu open over the form does not swallow the media keys: they run the form's commands
+// and the menu stays open.
+TEST_F(Program, TheMediaKeysReachTheFormWhileAMenuIsOpen) {
+  const std::u16string a = music.song("a.wav", 10.0);
+  start();
+  form->files().select_path(a);
+  bool menu_was_open = false;
+  formtest::Script script(app.loop());
+  script.at(10, [&] {
+    menu_was_open = screen->overlay() != nullptr;
+    display->key_down(platform::key::media_play_pause);
+  });
+  script.at(20, [&] { display->key_down(platform::key::media_play_pause); });
+  script.at(30, [&] {
+    EXPECT_NE(screen->overlay(), nullptr) << "the menu is still open";
+    display->key_down(platform::key::escape);
+  });
+  display->key_down(platform::key::soft_right);
+  idle();
+  EXPECT_TRUE(menu_was_open);
+  ASSERT_TRUE(controller().is_playing()) << "play/pause played the selected row under the menu";
+  EXPECT_TRUE(controller().user_paused()) << "and paused it at the second press";
+  EXPECT_EQ(screen->overlay(), nullptr);
+}
+
 // The desktop's media-player calls take the form's own paths: the bars move, the soft
 // keys follow, and a URI that names no file plays nothing.
 TEST_F(Program, MediaPlayerCallsRunTheFormsCommands) {
@@ -567,7 +680,7 @@ TEST_F(Program, MediaPlayerCallsRunTheFormsCommands) {
   EXPECT_TRUE(idle_state.track_id.empty());
 
   std::string error;
-  for (const std::string bad : {std::string("http://example.com/a.wav"), std::string("file://elsewhere/a.wav"),
+  for (const std::string& bad : {std::string("http://example.com/a.wav"), std::string("file://elsewhere/a.wav"),
                                 "file://" + os::native_path(music.dir().wide()) + "/missing.wav",
                                 "file://" + os::native_path(music.dir().wide()), std::string("file:///a%00b"),
                                 std::string("not a uri")}) {
@@ -613,6 +726,119 @@ TEST_F(Program, MediaPlayerCallsRunTheFormsCommands) {
   EXPECT_FALSE(controller().is_playing());
   idle_state.volume = 0.25;
   EXPECT_TRUE(bridge.mpris_state() == idle_state);
+}
+
+// On a private session bus, what a desktop client sees of the real form: the change
+// signals carry only what changed and only when it changed (status ticks that move the
+// position announce nothing), the Can* flags follow the state, and a seek by the user is
+// announced with Seeked.
+TEST_F(Program, TheDesktopSeesOnlyRealChangesAndTheUsersSeeks) {
+  test::PrivateBus daemon(test::PrivateBus::Kind::session);
+  if (!daemon.running()) GTEST_SKIP() << "dbus-daemon did not start";
+  music.song("a.wav", 10.0);
+  start();
+  auto bus = platform::BusConnection::open(platform::BusKind::session, app.loop());
+  auto watcher = platform::BusConnection::open(platform::BusKind::session, app.loop());
+  ASSERT_TRUE(bus && watcher);
+  auto bridge = std::make_unique<player::MprisBridge>(*form);
+  std::string error;
+  ASSERT_TRUE(bridge->start(*bus, &error)) << error;
+  // "Seeked" or "PropertiesChanged Name=value ..." (booleans and strings shown).
+  std::vector<std::string> seen;
+  auto describe = [](sd_bus_message* m) {
+    std::string text = sd_bus_message_get_member(m);
+    const char* interface = nullptr;
+    if (text != "PropertiesChanged" || sd_bus_message_read(m, "s", &interface) <= 0) return text;
+    sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+      const char* name = nullptr;
+      const char* contents = nullptr;
+      sd_bus_message_read(m, "s", &name);
+      sd_bus_message_peek_type(m, nullptr, &contents);
+      text += std::string(" ") + name;
+      if (std::string(contents) == "b" || std::string(contents) == "s") {
+        sd_bus_message_enter_container(m, 'v', contents);
+        if (std::string(contents) == "b") {
+          int b = 0;
+          sd_bus_message_read(m, "b", &b);
+          text += b ? "=true" : "=false";
+        } else {
+          const char* v = nullptr;
+          sd_bus_message_read(m, "s", &v);
+          text += std::string("=") + v;
+        }
+        sd_bus_message_exit_container(m);
+      } else {
+        sd_bus_message_skip(m, "v");
+      }
+      sd_bus_message_exit_container(m);
+    }
+    return text;
+  };
+  struct Recorder {
+    std::vector<std::string>* seen;
+    std::function<std::string(sd_bus_message*)> describe;
+  } recorder{&seen, describe};
+  sd_bus_slot* slot = nullptr;
+  ASSERT_GE(sd_bus_match_signal_async(
+                watcher->raw(), &slot, nullptr, "/org/mpris/MediaPlayer2", nullptr, nullptr,
+                [](sd_bus_message* m, void* r, sd_bus_error*) -> int {
+                  auto* rec = static_cast<Recorder*>(r);
+                  rec->seen->push_back(rec->describe(m));
+                  return 0;
+                },
+                nullptr, &recorder),
+            0);
+  struct SlotFirst {
+    sd_bus_slot* slot;
+    std::unique_ptr<player::MprisBridge>& bridge;
+    ~SlotFirst() {
+      sd_bus_slot_unref(slot);
+      bridge.reset();
+    }
+  } slot_first{slot, bridge};
+  // Serves both connections for real (the virtual clock stands) for ms.
+  auto serve = [&](int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      app.loop().serve_watches(10);
+      idle();
+    }
+  };
+  serve(300);  // the match and the name reach the bus
+  seen.clear();
+
+  play_row(u"a.wav", 'f');
+  serve(200);
+  ASSERT_EQ(seen.size(), 1u);
+  for (const char* part : {"PlaybackStatus=Playing", "Metadata", "CanPause=true", "CanGoNext=true",
+                           "CanGoPrevious=true", "CanSeek=true"})
+    EXPECT_NE(seen[0].find(part), std::string::npos) << part << " in " << seen[0];
+  EXPECT_EQ(seen[0].find("CanPlay"), std::string::npos) << "CanPlay was true already: " << seen[0];
+
+  seen.clear();
+  for (int i = 0; i < 5; ++i) tick();  // the clock and the bar move; nothing a client caches
+  serve(200);
+  EXPECT_EQ(seen, std::vector<std::string>{});
+
+  const Point at = window() + form->panel_play().position_panel().forward().position() +
+                   Point{form->panel_play().position_panel().forward().size().x / 2,
+                         form->panel_play().position_panel().forward().size().y / 2};
+  display->tap(at.x, at.y);
+  idle();
+  serve(200);
+  EXPECT_EQ(seen, std::vector<std::string>{"Seeked"}) << "the user's seek";
+
+  seen.clear();
+  form->on_action(u"Pause");
+  serve(200);
+  EXPECT_EQ(seen, std::vector<std::string>{"PropertiesChanged PlaybackStatus=Paused CanPause=false"});
+  seen.clear();
+  form->on_action(u"Stop");
+  serve(200);
+  ASSERT_EQ(seen.size(), 1u);
+  for (const char* part : {"PlaybackStatus=Stopped", "Metadata", "CanGoNext=false", "CanSeek=false"})
+    EXPECT_NE(seen[0].find(part), std::string::npos) << part << " in " << seen[0];
+  EXPECT_EQ(seen[0].find("CanPause"), std::string::npos) << "CanPause was false already: " << seen[0];
 }
 
 TEST_F(Program, HelpAndAboutOpenWithTheLauncherAndLeaveTheFormAsItWas) {

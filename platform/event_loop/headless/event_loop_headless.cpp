@@ -37,4 +37,13 @@ void EventLoopHeadless::wait_for_work(int timeout_ms) {
   EventLoop::wait_for_work(timeout_ms);
 }
 
+bool EventLoopHeadless::wait_with_watches(int timeout_ms, Message&) {
+  if (timeout_ms < 0) {
+    poll_watches(-1);
+    return false;
+  }
+  if (!poll_watches(0)) advance(static_cast<std::uint32_t>(timeout_ms));
+  return false;
+}
+
 }  // namespace platform

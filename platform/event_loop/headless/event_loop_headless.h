@@ -1,6 +1,8 @@
 #pragma once
 // An event loop on a virtual clock, for tests: time moves only when the test says so, or
-// when the loop would otherwise wait for a timer (it then jumps straight to it).
+// when the loop would otherwise wait for a timer (it then jumps straight to it). Watches
+// (bus connections) are real: get() waits for them for real only when no timer is due;
+// serve_watches waits for them without moving the clock.
 #include <atomic>
 
 #include "platform/event_loop/event_loop.h"
@@ -24,6 +26,9 @@ class EventLoopHeadless final : public EventLoop {
  protected:
   // Waiting for a timer jumps the clock; waiting for a post waits for real.
   void wait_for_work(int timeout_ms) override;
+  // With a timer due, the watches get a look without waiting before the clock jumps to
+  // it; without one, the wait for them (and for posts) is real.
+  bool wait_with_watches(int timeout_ms, Message& out) override;
 
  private:
   std::atomic<std::uint32_t> clock_;
