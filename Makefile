@@ -3,11 +3,14 @@
 
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-asan
+TSAN_DIR     ?= build-tsan
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 60
+SOAK_SEED    ?= 1
 BUILD_TYPE   ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean install uninstall
+.PHONY: all deps configure build run test test-asan test-tsan bench fuzz soak clean install uninstall
 
 all: build
 
@@ -26,16 +29,34 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest -j2 --output-on-failure
 
-# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer, each suite run
+# as two processes rather than one per test: a sanitized process is slow to start.
 test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
-	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_BENCH=OFF > /dev/null
+	  -DTUNEWELL_SANITIZE=ON -DTUNEWELL_BENCH=OFF -DTUNEWELL_TEST_PER_SUITE=ON > /dev/null
 	@cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j2 --output-on-failure
 
+# The same suites built with ThreadSanitizer, each suite run as two processes as above; a
+# report fails its test (exit code 66). tests/tsan.supp names the reports that come from
+# inside third-party libraries and says why each is harmless.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+	  -DTUNEWELL_TSAN=ON -DTUNEWELL_BENCH=OFF -DTUNEWELL_TEST_PER_SUITE=ON > /dev/null
+	@cmake --build $(TSAN_DIR)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=0 second_deadlock_stack=1" \
+	  ctest -j2 --output-on-failure
+
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
+
+# The long-run soak: the headless player driven by a random user for SOAK_SECONDS of wall
+# time (seed SOAK_SEED), checking the form against the player after every step and the
+# heap and open descriptors for growth.
+soak: configure
+	@cmake --build $(BUILD_DIR) --target tunewell_soak
+	SOAK_SECONDS=$(SOAK_SECONDS) SOAK_SEED=$(SOAK_SEED) $(BUILD_DIR)/tests/soak/tunewell_soak
 
 # Every target under fuzz/, built with clang's libFuzzer, run for FUZZ_SECONDS each.
 fuzz: deps
@@ -45,7 +66,7 @@ fuzz: deps
 	@bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Installs the program folder the build laid out ($(BUILD_DIR)/app, after `make`) as
 # $(PREFIX)/lib/tunewell, with the command $(PREFIX)/bin/tunewell linked to it and the

@@ -206,11 +206,14 @@ void PlayerController::toggle_random() {
   playlist_.random = !playlist_.random;
   playlist_.reorder();
   playlist_.select(current);
+  // The status line names the order: it changes now, not at the next tick.
+  update_status();
   view_.save_settings();
 }
 
 void PlayerController::toggle_repeat() {
   playlist_.repeat = !playlist_.repeat;
+  update_status();
   view_.save_settings();
 }
 

@@ -88,7 +88,8 @@ class PlayerController {
   // time; then the status is refreshed.
   void toggle_elapsed_mode();
   // "Random": reorders the playlist (the loaded file stays and, in random order, comes
-  // first); "Repeat". Both save the settings; playback goes on.
+  // first); "Repeat". Both refresh the status (its line names them) and save the
+  // settings; playback goes on.
   void toggle_random();
   void toggle_repeat();
   // "RefreshList": the browser reads its folder again and the playlist is rebuilt from it.

@@ -191,6 +191,14 @@ class TunewellApp : public ::testing::Test {
 
   std::string output() const { return test::file_exists(home_.file("output.txt")) ? test::read_file(home_.file("output.txt")) : ""; }
 
+  // A sanitizer build of the program writes its reports into the output, and a copy that is
+  // ended by a signal or whose status no test reads would lose them.
+  void TearDown() override {
+    const std::string text = output();
+    for (const char* report : {"WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+      EXPECT_EQ(text.find(report), std::string::npos) << text;
+  }
+
   test::TempDir home_;
   std::string a_, b_;
 };

@@ -8,7 +8,7 @@
 #include "audio/file_reader_wav_adpcm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace adpcm_test {
 
 using audio::ADPCMData;
 using audio::DecoderADPCM;

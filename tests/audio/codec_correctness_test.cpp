@@ -15,7 +15,7 @@
 #include "audio/file_reader_wav_gsm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace codec_correctness_test {
 
 using namespace codec_test;
 

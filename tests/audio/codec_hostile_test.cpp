@@ -16,7 +16,7 @@
 #include "audio/file_reader_wav_gsm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace codec_hostile_test {
 
 using namespace codec_test;
 

@@ -16,7 +16,7 @@
 #include "platform/bytes/byte_order.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace equalizer_test {
 
 using audio::EqualizerPCM;
 using audio::PCMData;

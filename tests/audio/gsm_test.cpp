@@ -8,7 +8,7 @@
 #include "audio/file_reader_wav_gsm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace gsm_test {
 
 using audio::DecoderGSM;
 using audio::FileReaderWAVGSM;

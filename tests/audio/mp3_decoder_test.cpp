@@ -9,7 +9,7 @@
 #include "audio/mp3_codec.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace mp3_decoder_test {
 
 using audio::DecoderMP3;
 using audio::FileReaderMP3;

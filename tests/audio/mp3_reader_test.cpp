@@ -11,7 +11,7 @@
 #include "audio/mp3_frame_header.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace mp3_reader_test {
 
 using audio::FileReaderMP3;
 using audio::MP3Data;

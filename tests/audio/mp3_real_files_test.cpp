@@ -13,7 +13,7 @@
 #include "audio/file_reader_mp3.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace mp3_real_files_test {
 
 using audio::DecoderMP3;
 using audio::FileReaderMP3;

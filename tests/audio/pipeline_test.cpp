@@ -7,7 +7,7 @@
 #include "audio/block_decoder_pcm.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace pipeline_test {
 
 using audio::MP3Data;
 using audio::PCMData;

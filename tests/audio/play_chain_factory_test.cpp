@@ -8,7 +8,7 @@
 #include "audio/play_chain_factory.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace play_chain_factory_test {
 
 using audio::create_play_chain;
 using codec_test::fixture;

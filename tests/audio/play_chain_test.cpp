@@ -12,7 +12,7 @@
 #include "platform/wave_out/null/wave_out_null.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace play_chain_test {
 
 using audio_test::make_wav;
 using audio_test::WavSpec;

@@ -11,7 +11,7 @@
 #include "platform/wave_out/sdl/wave_out_sdl.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace player_pcm_sdl_test {
 
 using Clock = std::chrono::steady_clock;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace shared_buffer_test {
 
 using audio::SharedBuffer;
 

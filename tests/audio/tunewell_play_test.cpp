@@ -9,7 +9,7 @@
 #include "player/version.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace tunewell_play_test {
 
 struct Result {
   int status;

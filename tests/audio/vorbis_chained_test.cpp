@@ -19,7 +19,7 @@
 #include "audio/equalizer_pcm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace vorbis_chained_test {
 
 using audio::DecoderVorbis;
 using audio::EqualizerPCM;

@@ -11,7 +11,7 @@
 #include "audio/decoder_vorbis.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace vorbis_mpc_test {
 
 using audio::DecoderMPC;
 using audio::DecoderVorbis;

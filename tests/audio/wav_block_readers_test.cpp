@@ -10,7 +10,7 @@
 #include "audio/file_reader_wav_gsm.h"
 #include "tests/audio/codec_test_util.h"
 
-namespace {
+namespace wav_block_readers_test {
 
 struct Case {
   const char* file;

@@ -8,7 +8,7 @@
 #include "audio/file_reader_wav_pcm.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace wav_reader_test {
 
 using audio::FileReaderWAVPCM;
 using audio::PCMData;

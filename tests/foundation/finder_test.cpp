@@ -16,7 +16,7 @@
 #include "foundation/text.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace finder_test {
 
 namespace stdfs = std::filesystem;
 using os::FileInfo;

@@ -13,7 +13,7 @@
 #include "foundation/zip_writer.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace whole_file_test {
 
 using liba::WholeRead;
 

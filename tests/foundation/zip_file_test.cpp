@@ -8,7 +8,7 @@
 #include "foundation/zip_writer.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace zip_file_test {
 
 using test::put_u16;
 using test::put_u32;

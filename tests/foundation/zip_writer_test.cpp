@@ -9,7 +9,7 @@
 #include "platform/bytes/byte_order.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace zip_writer_test {
 
 struct Entry {
   std::string name;

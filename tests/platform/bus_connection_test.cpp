@@ -13,7 +13,7 @@
 using platform::BusConnection;
 using platform::BusKind;
 
-namespace {
+namespace bus_connection_test {
 
 TEST(BusConnection, NoBusIsAnErrorNotACrash) {
   struct Case {

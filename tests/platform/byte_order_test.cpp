@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace byte_order_test {
 
 constexpr std::uint8_t kBytes[8] = {0x81, 0xF2, 0x03, 0xC4, 0x95, 0x06, 0xE7, 0xF8};
 

@@ -19,7 +19,7 @@
 #include "tests/platform/dbus_test_loop.h"
 #include "tests/support/private_bus.h"
 
-namespace {
+namespace call_source_test {
 
 using platform::BusConnection;
 using platform::BusKind;

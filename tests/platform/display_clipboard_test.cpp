@@ -7,7 +7,7 @@
 #include "platform/display/headless/display_headless.h"
 #include "platform/display/utf8_prefix.h"
 
-namespace {
+namespace display_clipboard_test {
 
 using platform::utf8_prefix;
 

@@ -10,7 +10,7 @@
 #include "platform/display/png_writer.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace display_headless_test {
 
 using namespace platform;
 

@@ -9,7 +9,7 @@
 #include "platform/display/headless/display_headless.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace display_power_test {
 
 using platform::DisplayPower;
 

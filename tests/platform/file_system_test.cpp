@@ -10,7 +10,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace {
+namespace file_system_test {
 
 namespace fs = platform::fs;
 namespace stdfs = std::filesystem;

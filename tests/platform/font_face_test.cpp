@@ -5,7 +5,7 @@
 
 #include "platform/font/font_face.h"
 
-namespace {
+namespace font_face_test {
 
 using platform::font::FontFace;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace font_line_breaks_test {
 
 TEST(LineBreaks, BetweenCharactersOfScriptsWithoutSpaces) {
   const struct {

@@ -9,7 +9,7 @@
 
 #include "platform/font/font_face.h"
 
-namespace {
+namespace font_scripts_test {
 
 using platform::font::Coverage;
 using platform::font::FontFace;

@@ -9,7 +9,7 @@
 using platform::BusConnection;
 using platform::BusKind;
 
-namespace {
+namespace idle_inhibitor_test {
 
 // A private system bus with the mock logind on it, and the loop's connection to it.
 class IdleInhibitorTest : public ::testing::Test {

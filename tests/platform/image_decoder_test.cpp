@@ -8,7 +8,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace {
+namespace image_decoder_test {
 
 using platform::image::DecodeStatus;
 using platform::image::Image;

@@ -12,7 +12,7 @@
 #include "platform/launcher/launcher.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace launcher_test {
 
 class Launcher : public ::testing::Test {
  protected:

@@ -14,7 +14,7 @@ using platform::BusConnection;
 using platform::BusKind;
 using platform::MprisState;
 
-namespace {
+namespace mpris_service_test {
 
 // Plays nothing: records the commands and shows the state the test sets.
 struct FakePlayer : platform::MprisPlayer {

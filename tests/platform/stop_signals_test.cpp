@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace stop_signals_test {
 
 // What the handler heard, in order.
 struct Heard {

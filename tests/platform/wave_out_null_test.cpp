@@ -10,7 +10,7 @@
 #include "platform/wave_out/wave_out.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace wave_out_null_test {
 
 using namespace platform;
 

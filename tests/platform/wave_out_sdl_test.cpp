@@ -16,7 +16,7 @@
 #include "platform/wave_out/gain.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace wave_out_sdl_test {
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bookmarks_test {
 
 using player::Bookmark;
 using player::Bookmarks;

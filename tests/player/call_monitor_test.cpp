@@ -14,7 +14,7 @@
 #include "player/call_monitor.h"
 #include "tests/support/headless_application.h"
 
-namespace {
+namespace call_monitor_test {
 
 using platform::CallDirection;
 using platform::CallInfo;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace command_line_test {
 
 using player::CommandLine;
 using Action = CommandLine::Action;

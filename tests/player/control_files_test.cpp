@@ -31,7 +31,7 @@
 #include "tests/support/headless_application.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace control_files_test {
 
 namespace fs = std::filesystem;
 using player::ControlFiles;

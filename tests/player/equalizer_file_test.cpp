@@ -8,7 +8,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace {
+namespace equalizer_file_test {
 
 using player::EqualizerValues;
 

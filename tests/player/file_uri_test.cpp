@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace {
+namespace file_uri_test {
 
 TEST(FileUri, ReadsLocalFileUrisAndRefusesTheRest) {
   const struct {

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,18 +33,16 @@
 #include "tests/player/player_test_support.h"
 #include "tests/skinner/forms/form_test_support.h"
 #include "tests/support/headless_application.h"
+#include "tests/support/headless_program.h"
 #include "tests/support/private_bus.h"
 
-namespace {
+namespace form_main_test {
 
-namespace fs = std::filesystem;
 using player::FormMain;
 using player::SoftKey;
 using playertest::MusicFolder;
 using skinner::DeviceKind;
 using skinner::Point;
-
-const std::string app_dir = TUNEWELL_BINARY_DIR "/app";
 
 std::u16string wide(const std::string& text) { return liba::utf8_to_utf16(text); }
 std::string narrow(std::u16string_view text) { return liba::utf16_to_utf8(text); }
@@ -55,36 +52,21 @@ int letter_key(char letter) { return platform::key::a + (letter - 'a'); }
 class Program : public ::testing::Test {
  protected:
   Program() {
-    // The program's folder: the shipped languages, skins and help, and one language file
+    // The program's folder: the shipped English texts and equalizer, and one language file
     // that lacks most keys.
-    fs::copy_file(app_dir + "/English.lng", program.file("English.lng"));
-    fs::copy_file(app_dir + "/Equalizer.xml", program.file("Equalizer.xml"));
-    fs::create_directory_symlink(app_dir + "/skins", program.file("skins"));
-    fs::create_directory_symlink(app_dir + "/help", program.file("help"));
+    headless.copy_shipped("English.lng");
+    headless.copy_shipped("Equalizer.xml");
     test::write_file(program.file("Partial.lng"), "Menu_Stop Stop it\nMenu_Exit Quit\n");
   }
-  ~Program() override { form.reset(); }
 
   // Builds the screen, the skin and the main form, and loads the settings.
   void start(Point size = {240, 320}, DeviceKind device = DeviceKind::pocket_pc) {
-    // One screen at a time, as in the program.
-    form.reset();
-    properties.reset();
-    screen.reset();
-    auto headless = std::make_unique<platform::DisplayHeadless>(size.x, size.y, &app.loop());
-    display = headless.get();
-    screen = std::make_unique<skinner::DeviceScreen>(app.loop(), std::move(headless), device);
-    properties = std::make_unique<skinner::Properties>(wide(app_dir + "/skins/default/default.skin"), size, device);
-    ASSERT_TRUE(properties->is_valid());
-    ASSERT_TRUE(properties->set_language(program.wide("English.lng")));
+    ASSERT_TRUE(headless.open_screen(size, device));
     build();
   }
   // A new main form on the same screen, as a second run of the program.
   void build() {
-    form.reset();
     player::FormMainEnvironment environment;
-    environment.program_folder = os::strip_trailing_separator(program.wide());
-    environment.config_folder = os::strip_trailing_separator(config.wide());
     auto fake_output = std::make_unique<platform::WaveOutFake>();
     output = fake_output.get();
     environment.output = std::move(fake_output);
@@ -94,12 +76,7 @@ class Program : public ::testing::Test {
     auto recording = std::make_unique<playertest::FakeLauncher>();
     launcher = recording.get();
     environment.launcher = std::move(recording);
-    environment.seed = [] { return 11u; };
-    form = std::make_unique<FormMain>(*properties, std::move(environment));
-    form->load_settings();
-    // As its modal loop would (the tests run the loop themselves).
-    form->set_active(true);
-    app.loop().run_until_idle();
+    headless.build(std::move(environment));
   }
 
   void write_settings(const std::string& xml) { test::write_file(config.file("Settings.xml"), xml); }
@@ -156,19 +133,20 @@ class Program : public ::testing::Test {
   }
 
   test::HeadlessApplication app;
-  test::TempDir program;
-  test::TempDir config;
   MusicFolder music;
   test::ScopedEnv music_dir{"XDG_MUSIC_DIR", music.dir().path()};
-  platform::DisplayHeadless* display = nullptr;
-  std::unique_ptr<skinner::DeviceScreen> screen;
-  std::unique_ptr<skinner::Properties> properties;
+  test::HeadlessProgram headless{app.loop()};
+  test::TempDir& program = headless.program;
+  test::TempDir& config = headless.config;
+  platform::DisplayHeadless*& display = headless.display;
+  std::unique_ptr<skinner::DeviceScreen>& screen = headless.screen;
+  std::unique_ptr<skinner::Properties>& properties = headless.properties;
   platform::WaveOutFake* output = nullptr;
   platform::CallSourceScripted* calls = nullptr;
   // When set, the calls' source of the next build instead of the scripted one.
   std::function<std::unique_ptr<platform::CallSource>()> phone_calls;
   playertest::FakeLauncher* launcher = nullptr;
-  std::unique_ptr<FormMain> form;
+  std::unique_ptr<FormMain>& form = headless.form;
 };
 
 TEST_F(Program, TheFirstStartShowsTheMusicFolderIdleAndWritesTheSettings) {
@@ -966,4 +944,4 @@ TEST_F(Program, TheFormLaysOutIdleAndPlayingOnEachDevice) {
   }
 }
 
-}  // namespace
+}  // namespace form_main_test

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,7 +15,6 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
-#include "platform/call_source/scripted/call_source_scripted.h"
 #include "platform/display/headless/display_headless.h"
 #include "player/form_main.h"
 #include "skinner/controls/control_button_base.h"
@@ -29,13 +27,11 @@
 #include "skinner/skin/string_translator.h"
 #include "tests/player/player_test_support.h"
 #include "tests/support/headless_application.h"
+#include "tests/support/headless_program.h"
 
-namespace {
+namespace language_switch_test {
 
-namespace fs = std::filesystem;
 using Table = std::map<std::u16string, std::u16string>;
-
-const std::string app_dir = TUNEWELL_BINARY_DIR "/app";
 
 std::u16string wide(const std::string& text) { return liba::utf8_to_utf16(text); }
 std::string narrow(std::u16string_view text) { return liba::utf16_to_utf8(text); }
@@ -62,13 +58,10 @@ class LanguageSwitch : public ::testing::Test {
   LanguageSwitch() {
     // A program folder holding copies of the shipped language files.
     for (const std::string& name : shipped) {
-      fs::copy_file(app_dir + "/" + name + ".lng", program.file(name + ".lng"));
+      headless.copy_shipped(name + ".lng");
       tables[name] = load(program.file(name + ".lng"));
     }
-    fs::create_directory_symlink(app_dir + "/skins", program.file("skins"));
-    fs::create_directory_symlink(app_dir + "/help", program.file("help"));
   }
-  ~LanguageSwitch() override { form.reset(); }
 
   static Table load(const std::string& path) {
     liba::StringTranslator language;
@@ -77,29 +70,13 @@ class LanguageSwitch : public ::testing::Test {
   }
 
   void start(skinner::Point size = {240, 320}, skinner::DeviceKind device = skinner::DeviceKind::pocket_pc) {
-    // One screen at a time, as in the program.
-    form.reset();
-    properties.reset();
-    screen.reset();
-    auto headless = std::make_unique<platform::DisplayHeadless>(size.x, size.y, &app.loop());
-    display = headless.get();
-    screen = std::make_unique<skinner::DeviceScreen>(app.loop(), std::move(headless), device);
-    properties = std::make_unique<skinner::Properties>(wide(app_dir + "/skins/default/default.skin"), size, device);
-    ASSERT_TRUE(properties->is_valid());
-    ASSERT_TRUE(properties->set_language(program.wide("English.lng")));
+    ASSERT_TRUE(headless.open_screen(size, device));
     player::FormMainEnvironment environment;
-    environment.program_folder = os::strip_trailing_separator(program.wide());
-    environment.config_folder = os::strip_trailing_separator(config.wide());
     environment.output = std::make_unique<platform::WaveOutFake>();
-    environment.calls = std::make_unique<platform::CallSourceScripted>();
     auto recording = std::make_unique<playertest::FakeLauncher>();
     launcher = recording.get();
     environment.launcher = std::move(recording);
-    environment.seed = [] { return 11u; };
-    form = std::make_unique<player::FormMain>(*properties, std::move(environment));
-    form->load_settings();
-    form->set_active(true);
-    app.loop().run_until_idle();
+    headless.build(std::move(environment));
   }
 
   skinner::MenuEntry main_menu() {
@@ -146,16 +123,17 @@ class LanguageSwitch : public ::testing::Test {
   }
 
   test::HeadlessApplication app;
-  test::TempDir program;
-  test::TempDir config;
   playertest::MusicFolder music;
   test::ScopedEnv music_dir{"XDG_MUSIC_DIR", music.dir().path()};
+  test::HeadlessProgram headless{app.loop()};
+  test::TempDir& program = headless.program;
+  test::TempDir& config = headless.config;
   std::map<std::string, Table> tables;
-  platform::DisplayHeadless* display = nullptr;
-  std::unique_ptr<skinner::DeviceScreen> screen;
-  std::unique_ptr<skinner::Properties> properties;
+  platform::DisplayHeadless*& display = headless.display;
+  std::unique_ptr<skinner::DeviceScreen>& screen = headless.screen;
+  std::unique_ptr<skinner::Properties>& properties = headless.properties;
   playertest::FakeLauncher* launcher = nullptr;
-  std::unique_ptr<player::FormMain> form;
+  std::unique_ptr<player::FormMain>& form = headless.form;
 };
 
 TEST_F(LanguageSwitch, TheMenuListsEveryLanguageUnderItsOwnName) {
@@ -273,4 +251,4 @@ TEST_F(LanguageSwitch, TheLongestStatusLineAndTheDeviceCaptionFitEveryScreen) {
   }
 }
 
-}  // namespace
+}  // namespace language_switch_test

@@ -12,7 +12,7 @@
 #include "skinner/skin/properties.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace main_menu_test {
 
 using player::MainMenuState;
 using Lines = std::vector<std::string>;

@@ -16,7 +16,7 @@
 #include "player/settings.h"
 #include "tests/player/player_test_support.h"
 
-namespace {
+namespace player_controller_test {
 
 using player::FileKind;
 using player::FileRow;

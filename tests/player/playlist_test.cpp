@@ -12,7 +12,7 @@
 #include "player/path_order.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace playlist_test {
 
 namespace stdfs = std::filesystem;
 using player::Playlist;

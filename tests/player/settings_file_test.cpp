@@ -15,7 +15,7 @@
 #include "player/path_attribute.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace settings_file_test {
 
 namespace stdfs = std::filesystem;
 using player::Bookmark;

@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 #include "tools/skin/skin_tool.h"
 
-namespace {
+namespace skin_choice_test {
 
 using skinner::DeviceKind;
 

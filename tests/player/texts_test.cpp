@@ -10,7 +10,7 @@
 #include "player/browser_texts.h"
 #include "player/status_texts.h"
 
-namespace {
+namespace texts_test {
 
 std::string n(std::u16string_view s) { return liba::utf16_to_utf8(s); }
 

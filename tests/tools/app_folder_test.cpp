@@ -47,7 +47,7 @@
 #include "tests/support/test_support.h"
 #include "tools/skin/skin_file_check.h"
 
-namespace {
+namespace app_folder_test {
 
 using skinner::Container;
 using skinner::Control;

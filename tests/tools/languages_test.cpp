@@ -27,7 +27,7 @@
 #include "tests/support/headless_application.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace languages_test {
 
 namespace fs = std::filesystem;
 

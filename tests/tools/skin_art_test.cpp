@@ -12,7 +12,7 @@
 #include "skinner/graphics/png_decoder.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace skin_art_test {
 
 namespace fs = std::filesystem;
 

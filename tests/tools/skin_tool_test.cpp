@@ -17,7 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tools/skin/render_command.h"
 
-namespace {
+namespace skin_tool_test {
 
 using skinner::DeviceKind;
 using skinner::Point;

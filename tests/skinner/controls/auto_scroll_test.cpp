@@ -7,7 +7,7 @@
 #include "tests/skinner/controls/control_test_support.h"
 #include "tests/skinner/controls/panel_test_support.h"
 
-namespace {
+namespace auto_scroll_test {
 
 using paneltest::PanelForm;
 using skinner::Container;

@@ -12,7 +12,7 @@
 #include "skinner/controls/control_picture.h"
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace button_test {
 
 using namespace controltest;
 using skinner::ButtonAction;

@@ -11,7 +11,7 @@
 #include "skinner/controls/control_button.h"
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace container_test {
 
 using namespace controltest;
 using skinner::Bitmap;

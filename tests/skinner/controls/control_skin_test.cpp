@@ -16,7 +16,7 @@
 #include "tests/skinner/controls/control_test_support.h"
 #include "tests/support/compiled_skin.h"
 
-namespace {
+namespace control_skin_test {
 
 using namespace controltest;
 using skinner::Bitmap;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace edit_buffer_test {
 
 using skinner::ControlEditBuffer;
 using namespace std::literals;

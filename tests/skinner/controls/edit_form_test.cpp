@@ -12,7 +12,7 @@
 #include "tests/skinner/controls/control_test_support.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace edit_form_test {
 
 using namespace formtest;
 using skinner::ControlEdit;

@@ -11,7 +11,7 @@
 #include "skinner/controls/control_edit_phone_impl.h"
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace edit_phone_test {
 
 using namespace controltest;
 using skinner::ControlEdit;

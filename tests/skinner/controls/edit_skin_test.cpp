@@ -20,7 +20,7 @@
 #include "tests/skinner/graphics/picture_fixtures.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
-namespace {
+namespace edit_skin_test {
 
 using namespace controltest;
 using skinner::Bitmap;

@@ -13,7 +13,7 @@
 #include "skinner/controls/control_edit_skin_drawn_impl.h"
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace edit_test {
 
 using namespace controltest;
 using skinner::Bitmap;

@@ -13,7 +13,7 @@
 
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace frame_test {
 
 using namespace controltest;
 using skinner::Bitmap;

@@ -11,7 +11,7 @@
 
 #include "tests/skinner/controls/panel_test_support.h"
 
-namespace {
+namespace grid_test {
 
 using paneltest::packed;
 using paneltest::PanelForm;

@@ -12,7 +12,7 @@
 #include "tests/skinner/controls/control_test_support.h"
 #include "tests/skinner/controls/panel_test_support.h"
 
-namespace {
+namespace panel_test {
 
 using controltest::ControlTest;
 using controltest::Probe;

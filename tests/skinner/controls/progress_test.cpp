@@ -10,7 +10,7 @@
 
 #include "tests/skinner/controls/control_test_support.h"
 
-namespace {
+namespace progress_test {
 
 using namespace controltest;
 using skinner::Bitmap;

@@ -9,7 +9,7 @@
 #include "skinner/controls/control_scroll_bar.h"
 #include "tests/skinner/controls/panel_test_support.h"
 
-namespace {
+namespace scroll_bar_test {
 
 using paneltest::PanelForm;
 using skinner::Channel;

@@ -5,7 +5,7 @@
 #include "skinner/forms/form_window.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace device_screen_test {
 
 using namespace formtest;
 using skinner::Bitmap;

@@ -16,7 +16,7 @@
 #include "tests/support/test_support.h"
 #include "tools/skin/render_command.h"
 
-namespace {
+namespace display_golden_test {
 
 skinner::Bitmap read_png(const std::string& path) {
   const std::string bytes = test::read_file(path);

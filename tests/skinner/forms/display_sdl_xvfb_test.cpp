@@ -24,7 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace {
+namespace display_sdl_xvfb_test {
 
 constexpr int width = 240, height = 320;
 

@@ -7,7 +7,7 @@
 #include "skinner/menus/menu_manager_impl.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace form_input_test {
 
 using namespace formtest;
 using Log = std::vector<std::string>;

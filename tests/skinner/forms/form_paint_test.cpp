@@ -7,7 +7,7 @@
 #include "skinner/controls/control_frame.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace form_paint_test {
 
 using namespace formtest;
 

@@ -4,7 +4,7 @@
 
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace form_placement_test {
 
 using namespace formtest;
 

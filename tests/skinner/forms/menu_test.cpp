@@ -9,7 +9,7 @@
 #include "skinner/menus/menu_main_button.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace menu_test {
 
 using namespace formtest;
 using skinner::MenuEntry;

@@ -13,7 +13,7 @@
 #include "skinner/forms/wait_cursor.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace modal_test {
 
 using namespace formtest;
 

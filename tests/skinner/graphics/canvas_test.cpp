@@ -8,7 +8,7 @@
 
 #include "skinner/graphics/font.h"
 
-namespace {
+namespace canvas_test {
 
 using skinner::Bitmap;
 using skinner::CanvasImpl;
@@ -187,7 +187,7 @@ TEST_F(CanvasText, EllipsisShortensATextAsWideAsTheRectangle) {
 
 }  // namespace
 
-namespace {
+namespace canvas_test {
 
 // A right-to-left line that does not fit keeps its logical start, which is drawn at the
 // right, and ends in the ellipsis at its logical end, which is drawn at the left.
@@ -212,7 +212,7 @@ TEST_F(CanvasText, EllipsisOfARightToLeftLineGoesAtItsLogicalEnd) {
 
 }  // namespace
 
-namespace {
+namespace canvas_test {
 
 // The ellipsis never cuts a character outside the basic plane in half (which would show
 // the replacement character before the ellipsis): the kept prefix ends before the pair.

@@ -10,7 +10,7 @@
 #include "platform/display/png_writer.h"
 #include "skinner/graphics/png_decoder.h"
 
-namespace {
+namespace display_png_test {
 
 std::vector<std::uint32_t> image(int width, int height, int kind) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);

@@ -6,7 +6,7 @@
 #include "skinner/graphics/font.h"
 #include "skinner/graphics/font_rep.h"
 
-namespace {
+namespace font_test {
 
 using skinner::FontDescription;
 using skinner::Point;

@@ -14,7 +14,7 @@
 #include "platform/bytes/checksum.h"
 
 namespace skinner {
-namespace {
+namespace inflate_test {
 
 using Bytes = std::vector<std::uint8_t>;
 

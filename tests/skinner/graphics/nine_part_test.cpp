@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace nine_part_test {
 
 using skinner::Bitmap;
 using skinner::NinePartSource;

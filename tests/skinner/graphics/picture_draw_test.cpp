@@ -6,7 +6,7 @@
 #include "tests/skinner/graphics/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace picture_draw_test {
 
 using skinner::Bitmap;
 using skinner::CanvasImpl;

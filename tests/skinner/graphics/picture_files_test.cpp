@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace picture_files_test {
 
 using skinner::picture_files_problem;
 using skinner::picture_name_problem;

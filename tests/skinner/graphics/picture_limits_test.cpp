@@ -11,7 +11,7 @@
 #include "tests/skinner/graphics/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace picture_limits_test {
 
 using skinner::Bitmap;
 using skinner::Picture;

@@ -11,7 +11,7 @@
 #include "tests/skinner/graphics/png_reference.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace picture_load_test {
 
 using skinner::Bitmap;
 using skinner::Picture;

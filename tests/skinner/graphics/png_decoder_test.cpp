@@ -11,7 +11,7 @@
 #include "tests/skinner/graphics/png_reference.h"
 
 namespace skinner {
-namespace {
+namespace png_decoder_test {
 
 using Bytes = std::vector<std::uint8_t>;
 

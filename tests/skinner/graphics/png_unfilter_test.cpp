@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace skinner {
-namespace {
+namespace png_unfilter_test {
 
 using Bytes = std::vector<std::uint8_t>;
 

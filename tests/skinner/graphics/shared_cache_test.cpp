@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace shared_cache_test {
 
 using Cache = skinner::SharedCache<int, std::string>;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace skinner {
-namespace {
+namespace work_area_test {
 
 // The bars' height sets the work area the skin's forms must fit, so it is checked for
 // every screen width the shipped skins are drawn for, and the ones no CE device had.

@@ -8,7 +8,7 @@
 #include "tests/skinner/graphics/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace zipped_image_test {
 
 using platform::append_le16;
 using platform::append_le32;

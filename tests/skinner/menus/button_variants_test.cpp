@@ -13,7 +13,7 @@
 #include "tests/skinner/menus/menu_test_support.h"
 #include "tests/support/compiled_skin.h"
 
-namespace {
+namespace button_variants_test {
 
 using namespace menutest;
 using skinner::ButtonAction;

@@ -7,7 +7,7 @@
 #include "skinner/menus/menu_text.h"
 #include "tests/skinner/menus/menu_test_support.h"
 
-namespace {
+namespace menu_items_test {
 
 using namespace menutest;
 using skinner::MenuCommands;

@@ -9,7 +9,7 @@
 #include "tests/skinner/controls/control_test_support.h"
 #include "tests/skinner/menus/menu_test_support.h"
 
-namespace {
+namespace menu_main_test {
 
 using namespace menutest;
 using skinner::ControlMenuMain;

@@ -7,7 +7,7 @@
 #include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "tests/skinner/menus/menu_test_support.h"
 
-namespace {
+namespace menu_manager_impl_test {
 
 using namespace menutest;
 using skinner::MenuBar;

@@ -5,7 +5,7 @@
 #include "skinner/graphics/canvas_impl.h"
 #include "tests/skinner/menus/menu_test_support.h"
 
-namespace {
+namespace popup_menu_test {
 
 using namespace menutest;
 using skinner::HAlignment;

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace language_file_test {
 
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
 

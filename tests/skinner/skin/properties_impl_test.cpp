@@ -10,7 +10,7 @@
 #include "skinner/skin/skin_blob.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
-namespace {
+namespace properties_impl_test {
 
 using skinner::DeviceKind;
 using skinner::Point;

@@ -14,7 +14,7 @@
 #include "skinner/skin/refreshable.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
-namespace {
+namespace properties_test {
 
 using skinner::Color;
 using skinner::Cursor;

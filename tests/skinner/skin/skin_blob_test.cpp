@@ -10,7 +10,7 @@
 #include "skinner/skin/skin_blob_writer.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
-namespace {
+namespace skin_blob_test {
 
 using skinner::SkinModel;
 using skinner::blob::SkinBlob;

@@ -9,7 +9,7 @@
 #include "skinner/skin/skin_file.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace skin_file_cap_test {
 
 constexpr std::uint32_t cap = 16u << 20;
 

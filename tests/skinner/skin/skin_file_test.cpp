@@ -5,7 +5,7 @@
 #include "foundation/zip_writer.h"
 #include "tests/skinner/skin/skin_test_support.h"
 
-namespace {
+namespace skin_file_test {
 
 using skinner::SkinFile;
 using skintest::SkinFiles;

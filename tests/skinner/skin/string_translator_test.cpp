@@ -7,7 +7,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace {
+namespace string_translator_test {
 
 std::string utf16le_with_bom(std::u16string_view text) {
   std::string bytes = "\xFF\xFE";
