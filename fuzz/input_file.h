@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -64,9 +66,29 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The process's one scratch folder, made at first use.
+inline const ScratchFolder& scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
 // A broken invariant is a finding: abort, so that libFuzzer keeps the input.
 inline void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The same, saying which invariant broke.
+inline void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzz

@@ -5,6 +5,8 @@ set -uo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
 status=0
+# Undefined behaviour is a finding too: stop at the first report, so the input is kept.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")

@@ -21,17 +21,8 @@
 
 namespace {
 
-const fuzz::ScratchFolder& scratch() {
-  static const fuzz::ScratchFolder folder;
-  return folder;
-}
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::scratch;
+using fuzz::check;
 
 void look_up(skinner::PropertiesImpl& skin, std::uint32_t node, const skinner::SkinPropertySet& p) {
   for (const auto& [key, v] : p.integers) check(skin.find_integer(node, key) == v.value, "integer lookup");

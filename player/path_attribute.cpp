@@ -21,8 +21,12 @@ int hex_value(char16_t c) {
 
 std::u16string readable_path(std::u16string_view path) {
   std::u16string out(path);
-  for (char16_t& c : out)
-    if (c >= 0xDC80 && c <= 0xDCFF) c = 0xFFFD;
+  // A unit U+DC80..U+DCFF right after a high surrogate ends a character beyond the BMP
+  // (U+1F4B2 is D83D DCB2): only a lone one stands for a stray byte.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool after_high = i > 0 && path[i - 1] >= 0xD800 && path[i - 1] <= 0xDBFF;
+    if (path[i] >= 0xDC80 && path[i] <= 0xDCFF && !after_high) out[i] = 0xFFFD;
+  }
   return out;
 }
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/bytes/byte_order.h"
+#include "platform/instance_channel/handover_frame.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -21,8 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t max_message = 1 << 20;
-constexpr std::size_t header_size = 4;
 constexpr char receipt = 'K';
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
@@ -65,20 +63,12 @@ bool transfer(int fd, char* data, std::size_t n, bool reading, Clock::time_point
   return true;
 }
 
-// One connection being served: the bytes of its frame so far, and the moment it is
-// dropped unanswered.
+// One connection being served: its frame so far, and the moment it is dropped
+// unanswered.
 struct Client {
   int fd;
   Clock::time_point deadline;
-  std::string data;
-
-  // Bytes still missing from the frame; SIZE_MAX when the announced length is too big.
-  std::size_t missing() const {
-    if (data.size() < header_size) return header_size - data.size();
-    const std::uint32_t size = load_le32(data.data());
-    if (size > max_message) return SIZE_MAX;
-    return header_size + size - data.size();
-  }
+  HandoverFrame frame;
 };
 
 enum class Progress { more, complete, failed };
@@ -87,12 +77,12 @@ enum class Progress { more, complete, failed };
 Progress read_available(Client& client) {
   char buffer[64 * 1024];
   for (;;) {
-    std::size_t missing = client.missing();
+    std::size_t missing = client.frame.missing();
     if (missing == SIZE_MAX) return Progress::failed;
     if (missing == 0) return Progress::complete;
     ssize_t k = ::recv(client.fd, buffer, std::min(missing, sizeof buffer), 0);
     if (k > 0) {
-      client.data.append(buffer, static_cast<std::size_t>(k));
+      client.frame.take(std::string_view(buffer, static_cast<std::size_t>(k)));
       continue;
     }
     if (k < 0 && errno == EINTR) continue;
@@ -151,11 +141,9 @@ InstanceChannel::Delivery InstanceChannel::send(const std::string& name, const s
   }
   // A line too long to hand over still meets a live copy, whose socket must stay.
   bool ok = false;
-  if (bytes.size() <= max_message && peer_is_same_user(fd)) {
+  if (bytes.size() <= HandoverFrame::max_message && peer_is_same_user(fd)) {
     const Clock::time_point deadline = Clock::now() + receipt_deadline;
-    std::string frame(header_size, '\0');
-    store_le32(frame.data(), static_cast<std::uint32_t>(bytes.size()));
-    frame += bytes;
+    std::string frame = HandoverFrame::of(bytes);
     char answer = 0;
     ok = transfer(fd, frame.data(), frame.size(), false, deadline) && transfer(fd, &answer, 1, true, deadline) &&
          answer == receipt;
@@ -228,7 +216,7 @@ void InstanceChannel::serve() {
       const Progress progress = read_available(clients[i]);
       if (progress == Progress::more) continue;
       if (progress == Progress::complete && Clock::now() < clients[i].deadline) {
-        receiver_(clients[i].data.substr(header_size));
+        receiver_(clients[i].frame.message());
         [[maybe_unused]] ssize_t w = ::send(clients[i].fd, &receipt, 1, MSG_NOSIGNAL);
       }
       drop(i);

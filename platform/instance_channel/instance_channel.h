@@ -3,8 +3,8 @@
 // user's runtime folder. The first copy listens; a later copy connects and hands over
 // its command line. Only peers running as the same user are accepted, in both directions.
 //
-// Frame: the message's length (32 bits, little-endian) and its bytes; the listener
-// answers one receipt byte once its receiver has run.
+// Frame (handover_frame.h): the message's length (32 bits, little-endian) and its bytes;
+// the listener answers one receipt byte once its receiver has run.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

@@ -371,7 +371,25 @@ std::string message_excerpt(std::u16string_view text) {
                       text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
     units += pair ? 2 : 1;
   }
-  std::string out = liba::utf16_to_utf8(text.substr(0, units));
+  // A control character would end the line or drive the terminal: it is shown escaped.
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : liba::utf16_to_utf8(text.substr(0, units))) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += digits[b >> 4];
+      out += digits[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
   if (units < text.size()) out += "...";
   return out;
 }

@@ -29,8 +29,8 @@ struct SkinWriteError {
 bool write_skin_blob(const SkinModel& model, std::vector<std::uint8_t>& blob, SkinWriteError& error);
 
 // A name or value as an error line quotes it: its first 80 characters, then "..." when
-// there are more, so that one line stays readable whatever a skin holds. The UTF-8 form
-// takes text that is valid UTF-8.
+// there are more, with control characters escaped ("\n", "\x01"), so that one line stays
+// one readable line whatever a skin holds. The UTF-8 form takes text that is valid UTF-8.
 std::string message_excerpt(std::u16string_view text);
 std::string message_excerpt(std::string_view utf8);
 
