@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <type_traits>
 
 namespace audio {
@@ -90,10 +91,22 @@ std::int16_t DecoderMPC::to_pcm16(float sample) {
   return static_cast<std::int16_t>(std::lrint(scaled));
 }
 
+void DecoderMPC::take_posted_seek() {
+  if (std::int32_t frames; seek_.take(frames)) seek_locked(frames);
+}
+
 PCMData& DecoderMPC::get(PCMData& out, int frames) {
   liba::Lock hold(lock_);
   out = PCMData();
   if (channels_ == 0) return out;
+  take_posted_seek();
+  struct AfterDecode {
+    DecoderMPC& decoder;
+    ~AfterDecode() {
+      decoder.seek_.publish(decoder.position_);
+      decoder.take_posted_seek();
+    }
+  } after_decode{*this};
   for (int empty = 0; pending_.data.empty(); ++empty) {
     // The stream ends at its length even when the library would go on.
     if (empty == max_empty_frames || position_ >= length_) return out;
@@ -120,32 +133,30 @@ PCMData& DecoderMPC::get(PCMData& out, int frames) {
   return out;
 }
 
-bool DecoderMPC::is_valid() {
-  liba::Lock hold(lock_);
-  return channels_ != 0;
-}
+bool DecoderMPC::is_valid() { return channels_ != 0; }
 
-bool DecoderMPC::at_end() {
-  liba::Lock hold(lock_);
-  return channels_ == 0 || position_ >= length_;
-}
+bool DecoderMPC::at_end() { return channels_ == 0 || seek_.shown() >= length_; }
 
-std::int32_t DecoderMPC::length() {
-  liba::Lock hold(lock_);
-  return length_;
-}
+std::int32_t DecoderMPC::length() { return length_; }
 
-std::int32_t DecoderMPC::position() {
-  liba::Lock hold(lock_);
-  return position_;
-}
+std::int32_t DecoderMPC::position() { return seek_.shown(); }
 
 void DecoderMPC::set_position(std::int32_t frames) {
-  liba::Lock hold(lock_);
   if (channels_ == 0) return;
   // Within the stream: the library would otherwise skip frame by frame to any target.
-  position_ = std::clamp(frames, 0, length_);
+  frames = std::clamp(frames, 0, length_);
+  std::unique_lock hold(lock_, std::try_to_lock);
+  if (!hold.owns_lock()) {
+    seek_.post(frames, frames);
+    return;
+  }
+  seek_locked(frames);
+}
+
+void DecoderMPC::seek_locked(std::int32_t frames) {
+  position_ = frames;
   mpc_demux_seek_sample(library_->demux, static_cast<mpc_uint64_t>(position_));
+  seek_.publish(position_);
 }
 
 }  // namespace audio

@@ -26,7 +26,8 @@ class DecoderMPC : public LibraryDecoderPCM {
   bool at_end() override;
   std::int32_t length() override;
   std::int32_t position() override;
-  // Limited to 0 .. length(). Frames already pending are still handed out first.
+  // Limited to 0 .. length(). Frames already pending are still handed out first. Posted,
+  // not waited for, while a pull holds the lock.
   void set_position(std::int32_t frames) override;
 
   // The library's samples (floating point, full scale +-1.0) to 16 bits, rounded and
@@ -36,9 +37,13 @@ class DecoderMPC : public LibraryDecoderPCM {
  private:
   struct Library;  // the demuxer and the reader callbacks it calls
 
+  // Under the lock.
+  void seek_locked(std::int32_t frames);
+  void take_posted_seek();
+
   std::unique_ptr<Library> library_;
-  std::int32_t position_ = 0;
-  std::int32_t length_ = 0;
+  std::int32_t position_ = 0;  // published in seek_
+  std::int32_t length_ = 0;     // set by the constructor
   PCMData pending_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace audio {
@@ -121,6 +122,8 @@ DecoderVorbis::DecoderVorbis(std::u16string_view path) : LibraryDecoderPCM(path)
     average_bitrate_ = static_cast<std::int32_t>(std::clamp<long>(ov_bitrate(&library->handle, -1), 0, int32_max));
   library_ = std::move(library);
   valid_ = true;
+  length_ = saturate(ov_pcm_total(&library_->handle, -1));
+  seek_.publish(position_locked());
 }
 
 DecoderVorbis::~DecoderVorbis() {
@@ -128,10 +131,22 @@ DecoderVorbis::~DecoderVorbis() {
   if (library_) ov_clear(&library_->handle);
 }
 
+void DecoderVorbis::take_posted_seek() {
+  if (std::int32_t frames; seek_.take(frames)) seek_locked(frames);
+}
+
 PCMData& DecoderVorbis::get(PCMData& out, int frames) {
   liba::Lock hold(lock_);
   out = PCMData();
   if (!valid_) return out;
+  take_posted_seek();
+  struct AfterDecode {
+    DecoderVorbis& decoder;
+    ~AfterDecode() {
+      decoder.seek_.publish(decoder.position_locked());
+      decoder.take_posted_seek();
+    }
+  } after_decode{*this};
   const int n = std::clamp(frames, 0, max_frames);
   if (n == 0 || ended_) return out;
   SharedBuffer pcm(std::max(library_->fewest_channels * n, library_->most_channels) * 2);
@@ -155,37 +170,36 @@ PCMData& DecoderVorbis::get(PCMData& out, int frames) {
   return out;
 }
 
-bool DecoderVorbis::is_valid() {
-  liba::Lock hold(lock_);
-  return valid_;
-}
+bool DecoderVorbis::is_valid() { return valid_; }
 
-bool DecoderVorbis::at_end() {
-  liba::Lock hold(lock_);
-  return !valid_ || position() == length();
-}
+bool DecoderVorbis::at_end() { return !valid_ || seek_.shown() == length_; }
 
-std::int32_t DecoderVorbis::length() {
-  liba::Lock hold(lock_);
-  return valid_ ? saturate(ov_pcm_total(&library_->handle, -1)) : 0;
-}
+std::int32_t DecoderVorbis::length() { return length_; }
 
-std::int32_t DecoderVorbis::position() {
-  liba::Lock hold(lock_);
-  if (!valid_) return 0;
-  return ended_ ? length() : saturate(ov_pcm_tell(&library_->handle));
+std::int32_t DecoderVorbis::position() { return seek_.shown(); }
+
+std::int32_t DecoderVorbis::position_locked() {
+  return ended_ ? length_ : saturate(ov_pcm_tell(&library_->handle));
 }
 
 void DecoderVorbis::set_position(std::int32_t frames) {
-  liba::Lock hold(lock_);
   if (!valid_) return;
+  std::unique_lock hold(lock_, std::try_to_lock);
+  if (!hold.owns_lock()) {
+    seek_.post(frames, frames >= length_ ? length_ : std::max(frames, 0));
+    return;
+  }
+  seek_locked(frames);
+}
+
+void DecoderVorbis::seek_locked(std::int32_t frames) {
   // The library refuses a seek past the end and stays where it was, which would play on.
-  ended_ = frames >= length();
+  ended_ = frames >= length_;
   if (!ended_) ov_pcm_seek(&library_->handle, std::max(frames, 0));
+  seek_.publish(position_locked());
 }
 
 std::int32_t DecoderVorbis::to_position(double seconds) {
-  liba::Lock hold(lock_);
   if (!valid_) return LibraryDecoderPCM::to_position(seconds);
   const Library::Link& link = library_->link_at_second(seconds);
   const double into = std::trunc((seconds - link.first_second) * link.rate);
@@ -193,7 +207,6 @@ std::int32_t DecoderVorbis::to_position(double seconds) {
 }
 
 double DecoderVorbis::to_seconds(std::int32_t frames) {
-  liba::Lock hold(lock_);
   if (!valid_) return LibraryDecoderPCM::to_seconds(frames);
   const Library::Link& link = library_->link_at_frame(frames);
   return link.first_second + static_cast<double>(frames - link.first_frame) / link.rate;

@@ -32,7 +32,7 @@ class DecoderVorbis : public LibraryDecoderPCM {
   std::int32_t length() override;
   std::int32_t position() override;
   // Limited to 0 .. length(); a seek to the length or past it ends the file (nothing more
-  // plays) until the next seek into it.
+  // plays) until the next seek into it. Posted, not waited for, while a pull holds the lock.
   void set_position(std::int32_t frames) override;
   // Over the links of a chained file: the seconds before a frame's link plus its frames
   // into the link at the link's rate, and back (truncated to a whole frame). Times past
@@ -43,9 +43,15 @@ class DecoderVorbis : public LibraryDecoderPCM {
  private:
   struct Library;  // the Tremor handle, its stream information and the links' table
 
-  std::unique_ptr<Library> library_;
-  bool valid_ = false;
-  bool ended_ = false;  // sought to the end or past it
+  // Under the lock.
+  std::int32_t position_locked();
+  void seek_locked(std::int32_t frames);
+  void take_posted_seek();
+
+  std::unique_ptr<Library> library_;  // its links' table is set by the constructor
+  bool valid_ = false;                // set by the constructor
+  std::int32_t length_ = 0;           // set by the constructor
+  bool ended_ = false;                // sought to the end or past it
 };
 
 }  // namespace audio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/bytes/byte_order.h"
 
@@ -10,6 +11,10 @@ namespace audio {
 
 FileReaderMP3::FileReaderMP3(std::u16string_view path) : file_(path, os::Read), buffer_(buffer_bytes, 0) {
   liba::Lock hold(lock_);
+  struct Published {
+    FileReaderMP3& reader;
+    ~Published() { reader.publish_position(); }
+  } published{*this};
   if (!file_.is_ok()) return;
   valid_ = true;
   file_length_ = file_.size();
@@ -119,8 +124,20 @@ bool FileReaderMP3::followed_by_frame(const MP3FrameHeader& header) const {
   return parse_header(&buffer_[next], after) && after.same_stream(first_);
 }
 
+void FileReaderMP3::take_posted_seek() {
+  if (std::int32_t bytes; seek_.take(bytes)) seek_locked(bytes);
+}
+
 MP3Data& FileReaderMP3::get(MP3Data& out, int count) {
   liba::Lock hold(lock_);
+  take_posted_seek();
+  struct AfterRead {
+    FileReaderMP3& reader;
+    ~AfterRead() {
+      reader.publish_position();
+      reader.take_posted_seek();
+    }
+  } after_read{*this};
   out = MP3Data();
   if (at_end_locked()) return out;
   refill();
@@ -159,28 +176,16 @@ MP3Data& FileReaderMP3::get(MP3Data& out, int count) {
   return out;
 }
 
-bool FileReaderMP3::is_valid() {
-  liba::Lock hold(lock_);
-  return valid_;
-}
+bool FileReaderMP3::is_valid() { return valid_; }
 
-bool FileReaderMP3::at_end() {
-  liba::Lock hold(lock_);
-  return at_end_locked();
-}
+// The published position stops at the length: at or past it is the end.
+bool FileReaderMP3::at_end() { return !valid_ || seek_.shown() >= length_locked(); }
 
-std::int32_t FileReaderMP3::channels() {
-  liba::Lock hold(lock_);
-  return first_.channels;
-}
+std::int32_t FileReaderMP3::channels() { return first_.channels; }
 
-std::int32_t FileReaderMP3::sample_rate() {
-  liba::Lock hold(lock_);
-  return first_.sample_rate;
-}
+std::int32_t FileReaderMP3::sample_rate() { return first_.sample_rate; }
 
 std::int32_t FileReaderMP3::bitrate() {
-  liba::Lock hold(lock_);
   // The mean of the frames that hold audio (the header frame is counted in the bytes, not
   // in the time), in whole kbit/s as frames have them.
   if (table_)
@@ -190,41 +195,41 @@ std::int32_t FileReaderMP3::bitrate() {
 }
 
 std::int32_t FileReaderMP3::to_position(double seconds) {
-  liba::Lock hold(lock_);
   if (table_) return saturate_to_int32(std::trunc(table_->bytes_at(seconds)));
   return saturate_to_int32(std::trunc(first_.bitrate * seconds * 125));
 }
 
 double FileReaderMP3::to_seconds(std::int32_t bytes) {
-  liba::Lock hold(lock_);
   if (table_) return table_->seconds_at(bytes);
   if (first_.bitrate == 0) return 0.0;
   return static_cast<double>(bytes) * 8 / first_.bitrate * 0.001;
 }
 
 std::int32_t FileReaderMP3::length() {
-  liba::Lock hold(lock_);
   return static_cast<std::int32_t>(length_locked());  // within the file's 32-bit size
 }
 
-std::int32_t FileReaderMP3::position() {
-  liba::Lock hold(lock_);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(position_locked(), 0, length_locked()));
-}
+std::int32_t FileReaderMP3::position() { return seek_.shown(); }
 
 void FileReaderMP3::set_position(std::int32_t bytes) {
-  liba::Lock hold(lock_);
+  std::unique_lock hold(lock_, std::try_to_lock);
+  if (!hold.owns_lock()) {
+    seek_.post(bytes, static_cast<std::int32_t>(std::clamp<std::int64_t>(bytes, 0, length_locked())));
+    return;
+  }
+  seek_locked(bytes);
+}
+
+void FileReaderMP3::seek_locked(std::int32_t bytes) {
   const std::int64_t target = audio_start_ + std::clamp<std::int64_t>(bytes, 0, length_locked());
   file_.seek(static_cast<std::int32_t>(target));
   bytes_read_ = target;
   fill_ = cursor_ = 0;
   seeked_ = true;
+  publish_position();
 }
 
-MP3FrameHeader FileReaderMP3::first_header() {
-  liba::Lock hold(lock_);
-  return first_;
-}
+MP3FrameHeader FileReaderMP3::first_header() { return first_; }
 
 bool FileReaderMP3::feed_seconds(double seconds) {
   const double start = position_seconds();

@@ -12,7 +12,10 @@
 // Every search is bounded: each attempt moves the cursor on or reads new bytes, and the
 // end of the audio ends it.
 //
-// Threads: every operation takes the reader's lock; feed releases it while pushing.
+// Threads: the operations that move the file take the reader's lock; feed releases it
+// while pushing. The player thread holds the lock through a read, so the GUI thread's
+// queries read what the constructor set (never changed after) and the published position
+// (ReaderSeek), and its seeks are posted while a pull holds the lock.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -24,6 +27,7 @@
 #include "audio/mp3_frame_header.h"
 #include "audio/mp3_vbr_header.h"
 #include "audio/pipeline.h"
+#include "audio/reader_seek.h"
 #include "foundation/file.h"
 #include "foundation/nocopy.h"
 #include "foundation/thread.h"
@@ -57,7 +61,8 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader, liba::Nocopy 
   // The bytes of the audio.
   std::int32_t length() override;
   std::int32_t position() override;
-  // Limited to 0 .. length; the next get resynchronises there.
+  // Limited to 0 .. length; the next get resynchronises there. Posted, not waited for,
+  // while a pull holds the lock.
   void set_position(std::int32_t bytes) override;
   bool feed_seconds(double seconds) override;
   bool feed(std::int32_t bytes) override;
@@ -70,6 +75,12 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader, liba::Nocopy 
   std::int64_t position_locked() const { return offset_locked() - audio_start_; }
   std::int64_t length_locked() const { return std::max<std::int64_t>(audio_end_ - audio_start_, 0); }
   bool at_end_locked() const { return !valid_ || offset_locked() >= audio_end_; }
+  // Under the lock.
+  void seek_locked(std::int32_t bytes);
+  void take_posted_seek();
+  void publish_position() {
+    seek_.publish(static_cast<std::int32_t>(std::clamp<std::int64_t>(position_locked(), 0, length_locked())));
+  }
   // Keeps at least block_bytes unread bytes in the buffer when the audio has them;
   // returns the bytes read from the file.
   std::int32_t refill();
@@ -97,6 +108,7 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader, liba::Nocopy 
   std::int64_t bytes_read_ = 0;  // file offset just after the last byte read into the buffer
   bool valid_ = false;
   liba::CriticalSection lock_;
+  ReaderSeek seek_;
   std::vector<std::uint8_t> buffer_;
   std::int32_t fill_ = 0;
   std::int32_t cursor_ = 0;

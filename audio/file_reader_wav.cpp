@@ -14,32 +14,26 @@ void FileReaderWAV::parse() {
 }
 
 bool FileReaderWAV::is_valid() {
-  liba::Lock hold(lock);
   return valid;
 }
 
 bool FileReaderWAV::at_end() {
-  liba::Lock hold(lock);
   return !valid || position() >= length();
 }
 
 std::int32_t FileReaderWAV::channels() {
-  liba::Lock hold(lock);
   return info().channels;
 }
 
 std::int32_t FileReaderWAV::bits_per_sample() {
-  liba::Lock hold(lock);
   return info().bits_per_sample;
 }
 
 std::int32_t FileReaderWAV::sample_rate() {
-  liba::Lock hold(lock);
   return info().sample_rate;
 }
 
 std::int32_t FileReaderWAV::bitrate() {
-  liba::Lock hold(lock);
   std::int64_t bits = static_cast<std::int64_t>(info().avg_bytes_per_sec) * 8;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(bits, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));

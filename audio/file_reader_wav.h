@@ -3,8 +3,10 @@
 // the format record, and answers the format queries. A subclass constructs its record
 // and then calls parse().
 //
-// Threads: every operation takes `lock`; the player thread's pulls and the GUI thread's
-// queries and seeks are serialised by it.
+// Threads: the format record, `valid` and `file_size` are set while constructing and
+// never change, so the format queries read them without a lock. Everything that moves
+// the file takes `lock`, which the player thread holds through a pull, a read of the
+// file included; the position the GUI thread reads is published in an atomic instead.
 #include <string_view>
 
 #include "audio/file_reader.h"

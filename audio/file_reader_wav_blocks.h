@@ -6,17 +6,22 @@
 // (its count is then a placeholder), the blocks the data holds. A trailing partial block
 // is never read.
 //
-// Threads: every operation takes the reader's lock; feed releases it while pushing,
-// because a push takes the consumers' locks, which a pull takes before the reader's.
+// Threads: the operations that move the file take the reader's lock; feed releases it
+// while pushing, because a push takes the consumers' locks, which a pull takes before the
+// reader's. The player thread holds the lock through a read, so the GUI thread's queries
+// read what never changes and the published position (ReaderSeek), and its seeks are
+// posted while a pull holds the lock.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
 
 #include "audio/blocks.h"
 #include "audio/file_reader_wav.h"
 #include "audio/pipeline.h"
+#include "audio/reader_seek.h"
 
 namespace audio {
 
@@ -36,6 +41,14 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
     out = Block();
     const std::int64_t align = info().block_align;
     if (align == 0) return out;
+    take_posted_seek();
+    struct AfterRead {
+      FileReaderWAVBlocks& reader;
+      ~AfterRead() {
+        reader.seek_.publish(reader.block_index_);
+        reader.take_posted_seek();
+      }
+    } after_read{*this};
     std::int64_t n = std::min<std::int64_t>(std::max(blocks, 0), static_cast<std::int64_t>(length()) - block_index_);
     // Never allocate beyond what the file still holds: a hostile `fact` count may promise
     // far more blocks than there are.
@@ -57,7 +70,6 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
   std::int32_t bits_per_sample() override { return 16; }
 
   std::int32_t length() override {
-    liba::Lock hold(lock);
     const WAVInfo& wav = info();
     if (wav.block_align == 0) return 0;
     const std::int32_t held = wav.data_size / wav.block_align;
@@ -66,29 +78,26 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
     return static_cast<std::int32_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(wav.fact_samples) / spb, held));
   }
 
-  std::int32_t position() override {
-    liba::Lock hold(lock);
-    return block_index_;
-  }
+  std::int32_t position() override { return seek_.shown(); }
 
   // Limited to 0 .. length(), so that position() stays a block of the stream.
   void set_position(std::int32_t block) override {
-    liba::Lock hold(lock);
     block = std::clamp(block, 0, length());
-    if (block == block_index_) return;
-    block_index_ = block;
-    move_to(block);
+    std::unique_lock hold(lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+      seek_.post(block, block);
+      return;
+    }
+    seek_locked(block);
   }
 
   std::int32_t to_position(double seconds) override {
-    liba::Lock hold(lock);
     const std::uint32_t spb = samples_per_block();
     if (spb == 0) return 0;
     return saturate_to_int32(std::trunc(info().sample_rate * seconds / spb));
   }
 
   double to_seconds(std::int32_t blocks) override {
-    liba::Lock hold(lock);
     if (info().sample_rate == 0) return 0.0;
     return static_cast<double>(samples_per_block()) * blocks / info().sample_rate;
   }
@@ -121,6 +130,18 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
   virtual void describe(Block& out) = 0;
 
  private:
+  // Under the lock.
+  void seek_locked(std::int32_t block) {
+    if (block != block_index_) {
+      block_index_ = block;
+      move_to(block);
+    }
+    seek_.publish(block_index_);
+  }
+  void take_posted_seek() {
+    if (std::int32_t block; seek_.take(block)) seek_locked(block);
+  }
+
   void move_to(std::int64_t block) {
     const std::int64_t offset = info().data_offset + block * info().block_align;
     file.seek(static_cast<std::int32_t>(std::min<std::int64_t>(offset, std::numeric_limits<std::int32_t>::max())));
@@ -128,6 +149,7 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
 
   const int feed_blocks_;
   std::int32_t block_index_ = 0;
+  ReaderSeek seek_;
 };
 
 }  // namespace audio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace audio {
 
@@ -10,14 +11,30 @@ namespace {
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 }
 
-FileReaderWAVPCM::FileReaderWAVPCM(std::u16string_view path) : FileReaderWAV(path) { parse(); }
+FileReaderWAVPCM::FileReaderWAVPCM(std::u16string_view path) : FileReaderWAV(path) {
+  parse();
+  liba::Lock hold(lock);
+  seek_.publish(file.tell() - info_.data_offset);
+}
+
+void FileReaderWAVPCM::take_posted_seek() {
+  if (std::int32_t bytes; seek_.take(bytes)) seek_locked(bytes);
+}
 
 PCMData& FileReaderWAVPCM::get(PCMData& out, int frames) {
   liba::Lock hold(lock);
   out = PCMData();
   if (!valid) return out;
+  take_posted_seek();
+  struct AfterRead {
+    FileReaderWAVPCM& reader;
+    ~AfterRead() {
+      reader.seek_.publish(reader.file.tell() - reader.info_.data_offset);
+      reader.take_posted_seek();
+    }
+  } after_read{*this};
   std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(info_.block_align) * std::max(frames, 0),
-                                          static_cast<std::int64_t>(length()) - position());
+                                          static_cast<std::int64_t>(length()) - (file.tell() - info_.data_offset));
   // A read longer than what the file still holds would come up short and end the stream;
   // ending it here never allocates for a size field larger than the file.
   std::int64_t left_in_file = static_cast<std::int64_t>(file_size) - file.tell();
@@ -31,32 +48,35 @@ PCMData& FileReaderWAVPCM::get(PCMData& out, int frames) {
   return out;
 }
 
-std::int32_t FileReaderWAVPCM::length() {
-  liba::Lock hold(lock);
-  return info_.data_size;
-}
+std::int32_t FileReaderWAVPCM::length() { return info_.data_size; }
 
-std::int32_t FileReaderWAVPCM::position() {
-  liba::Lock hold(lock);
-  return file.tell() - info_.data_offset;
-}
+std::int32_t FileReaderWAVPCM::position() { return seek_.shown(); }
 
 void FileReaderWAVPCM::set_position(std::int32_t bytes) {
-  liba::Lock hold(lock);
   if (!valid || info_.block_align == 0) return;
+  std::unique_lock hold(lock, std::try_to_lock);
+  if (hold.owns_lock()) {
+    seek_locked(bytes);
+    return;
+  }
+  const std::int64_t b = std::clamp<std::int64_t>(static_cast<std::int64_t>(bytes) - bytes % info_.block_align, 0,
+                                                  file_size);
+  seek_.post(bytes, static_cast<std::int32_t>(std::min(info_.data_offset + b, int32_max) - info_.data_offset));
+}
+
+void FileReaderWAVPCM::seek_locked(std::int32_t bytes) {
   std::int64_t b = static_cast<std::int64_t>(bytes) - bytes % info_.block_align;
   b = std::clamp<std::int64_t>(b, 0, file_size);
   file.seek(static_cast<std::int32_t>(std::min(info_.data_offset + b, int32_max)));
+  seek_.publish(file.tell() - info_.data_offset);
 }
 
 std::int32_t FileReaderWAVPCM::to_position(double seconds) {
-  liba::Lock hold(lock);
   double frames = std::trunc(info_.sample_rate * seconds);
   return saturate_to_int32(frames * info_.block_align);
 }
 
 double FileReaderWAVPCM::to_seconds(std::int32_t bytes) {
-  liba::Lock hold(lock);
   if (info_.block_align == 0 || info_.sample_rate == 0) return 0.0;
   return static_cast<double>(bytes) / info_.block_align / info_.sample_rate;
 }

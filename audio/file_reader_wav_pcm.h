@@ -4,6 +4,7 @@
 #include "audio/blocks.h"
 #include "audio/file_reader_wav.h"
 #include "audio/pipeline.h"
+#include "audio/reader_seek.h"
 
 namespace audio {
 
@@ -17,7 +18,8 @@ class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
 
   std::int32_t length() override;
   std::int32_t position() override;
-  // Lowered to a whole frame and limited to 0 .. the file's size.
+  // Lowered to a whole frame and limited to 0 .. the file's size. Posted, not waited
+  // for, while a pull holds the lock.
   void set_position(std::int32_t bytes) override;
   std::int32_t to_position(double seconds) override;
   double to_seconds(std::int32_t bytes) override;
@@ -29,7 +31,12 @@ class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
   static constexpr int feed_frames = 5000;
 
  private:
+  // Under the lock.
+  void seek_locked(std::int32_t bytes);
+  void take_posted_seek();
+
   WAVInfoPCM info_;
+  ReaderSeek seek_;
 };
 
 }  // namespace audio

@@ -11,27 +11,22 @@ constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
 std::int32_t LibraryDecoderPCM::channels() {
-  liba::Lock hold(lock_);
   return channels_;
 }
 
 std::int32_t LibraryDecoderPCM::sample_rate() {
-  liba::Lock hold(lock_);
   return rate_;
 }
 
 std::int32_t LibraryDecoderPCM::bitrate() {
-  liba::Lock hold(lock_);
   return average_bitrate_;
 }
 
 std::int32_t LibraryDecoderPCM::to_position(double seconds) {
-  liba::Lock hold(lock_);
   return saturate_to_int32(std::trunc(rate_ * seconds));
 }
 
 double LibraryDecoderPCM::to_seconds(std::int32_t frames) {
-  liba::Lock hold(lock_);
   return rate_ ? static_cast<double>(frames) / rate_ : 0.0;
 }
 

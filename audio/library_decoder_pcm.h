@@ -6,15 +6,19 @@
 // and decodes in get; this base answers the format queries and the unit conversions from
 // those fields and feeds by pulling.
 //
-// Threads: every operation takes `lock_`, so the library is never entered by two threads
-// at once; feed releases it while pushing, because a push takes the consumers' locks,
-// which a pull takes before the decoder's.
+// Threads: every operation that enters the library takes `lock_`, so the library is never
+// entered by two threads at once; feed releases it while pushing, because a push takes
+// the consumers' locks, which a pull takes before the decoder's. The player thread holds
+// the lock through a decode (and the read under it), so what the GUI thread asks while
+// playing never takes it: the format fields are set by the constructor and never change,
+// the position is published in `seek_`, and a seek is posted while a pull holds the lock.
 #include <cstdint>
 #include <string_view>
 
 #include "audio/blocks.h"
 #include "audio/file_reader.h"
 #include "audio/pipeline.h"
+#include "audio/reader_seek.h"
 #include "foundation/file.h"
 #include "foundation/nocopy.h"
 #include "foundation/thread.h"
@@ -41,6 +45,7 @@ class LibraryDecoderPCM : public Provider<PCMData>, public FileReader, liba::Noc
   std::int32_t rate_ = 0;
   std::int32_t average_bitrate_ = 0;
   liba::CriticalSection lock_;
+  ReaderSeek seek_;
 };
 
 }  // namespace audio

@@ -6,7 +6,9 @@
 // levels).
 //
 // Threads: every operation may be called from the GUI thread at any time. Requests are
-// posted to the player thread and take effect when it handles them.
+// posted to the player thread and take effect when it handles them. The status getters
+// (volume, level, frames_played, is_finished, is_paused) never wait for the player
+// thread, which may be inside a slow read.
 #include <cstdint>
 #include <memory>
 
@@ -40,7 +42,8 @@ class PlayerPCM : public Consumer<PCMData>, liba::Nocopy {
   // stream played next.
   bool is_finished();
   bool is_paused();
-  // Clamped to 0.0 .. 1.0.
+  // Clamped to 0.0 .. 1.0. volume() answers the new value at once; the device gets it
+  // when the player thread handles the request.
   void set_volume(double volume);
   double volume();
   // Peak of the last played buffer, 0.0 .. 1.0: channel 0 for 0 or less, channel 1 for 1

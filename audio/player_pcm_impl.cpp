@@ -16,8 +16,16 @@ namespace wom = platform::wom;
 constexpr std::uint32_t control_message = msg::user;
 // Private: wait_until_idle's hand-off; lparam points at a std::promise<bool>.
 constexpr std::uint32_t idle_message = msg::user + 1;
+// Private: the volume changed; the device gets it.
+constexpr std::uint32_t volume_message = msg::user + 2;
 
 void log_line(std::u16string_view text) { liba::log() << u"PlayerPCM: " << text << u"\n"; }
+
+// What the output wants in the log (why an open failed, underruns a close reported).
+void log_warning(platform::WaveOut& output) {
+  const std::string warning = output.take_warning();
+  if (!warning.empty()) liba::log() << u"PlayerPCM: " << std::string_view(warning) << u"\n";
+}
 }  // namespace
 
 PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner, std::unique_ptr<platform::WaveOut> output)
@@ -57,30 +65,22 @@ bool PlayerPCMImpl::pause() {
 }
 
 std::uint32_t PlayerPCMImpl::volume_word() const {
-  std::uint32_t n = static_cast<std::uint32_t>(volume_ * 65535.0);
+  std::uint32_t n = static_cast<std::uint32_t>(volume_.load() * 65535.0);
   return n | (n << 16);
 }
 
+// Never waits for the player thread, which may be inside a slow read: the device gets the
+// volume when the player thread handles the message (or when it next opens one).
 void PlayerPCMImpl::set_volume(double volume) {
-  liba::Lock hold(owner_.lock);
   volume_ = volume > 1.0 ? 1.0 : (volume >= 0.0 ? volume : 0.0);  // NaN becomes 0
-  if (device_) output_->set_volume(volume_word());
+  queue_.post(platform::Message{0, volume_message, 0, 0});
 }
 
-double PlayerPCMImpl::volume() {
-  liba::Lock hold(owner_.lock);
-  return volume_;
-}
+double PlayerPCMImpl::volume() { return volume_; }
 
-double PlayerPCMImpl::level(int channel) {
-  liba::Lock hold(owner_.lock);
-  return levels_[channel <= 0 ? 0 : 1];
-}
+double PlayerPCMImpl::level(int channel) { return shown_levels_[channel <= 0 ? 0 : 1]; }
 
-std::int64_t PlayerPCMImpl::frames_played() {
-  liba::Lock hold(owner_.lock);
-  return frames_played_;
-}
+std::int64_t PlayerPCMImpl::frames_played() { return frames_played_; }
 
 void PlayerPCMImpl::wait_until_idle() {
   ready_.wait();
@@ -115,6 +115,7 @@ void PlayerPCMImpl::handle(const platform::Message& m) {
     case wom::open: on_open(device); break;
     case wom::done: on_done(device, reinterpret_cast<platform::WaveHeader*>(m.lparam)); break;
     case wom::close: on_close(device); break;
+    case volume_message: on_volume(); break;
     case idle_message:
       reinterpret_cast<std::promise<bool>*>(m.lparam)->set_value(queue_.size() == 0);
       break;
@@ -179,6 +180,11 @@ void PlayerPCMImpl::on_open(platform::WaveDevice device) {
   refill();
 }
 
+void PlayerPCMImpl::on_volume() {
+  liba::Lock hold(owner_.lock);
+  if (device_) output_->set_volume(volume_word());
+}
+
 void PlayerPCMImpl::on_done(platform::WaveDevice device, platform::WaveHeader* header) {
   liba::Lock hold(owner_.lock);
   if (device != device_) return;
@@ -211,6 +217,7 @@ void PlayerPCMImpl::refill() {
     if (!fill()) state_ = 2;
   } else if (state_ == 2 && !any_queued()) {
     output_->close();
+    log_warning(*output_);
   }
 }
 
@@ -282,8 +289,7 @@ bool PlayerPCMImpl::open_device() {
   format.block_align = static_cast<int>(align);
   format.avg_bytes_per_sec = static_cast<int>(std::min<std::int64_t>(align * device_rate_, 0x7FFFFFFF));
   device_ = output_->open(format, queue_);
-  std::string warning = output_->take_warning();
-  if (!warning.empty()) liba::log() << u"PlayerPCM: " << std::string_view(warning) << u"\n";
+  log_warning(*output_);
   return device_ != 0;
 }
 
@@ -291,6 +297,7 @@ void PlayerPCMImpl::close_device_at_once() {
   if (!device_) return;
   output_->reset();
   output_->close();
+  log_warning(*output_);
   device_ = 0;
 }
 
@@ -303,6 +310,7 @@ void PlayerPCMImpl::reset_player() {
   }
   state_ = 0;
   levels_[0] = levels_[1] = 0.0;
+  shown_levels_[0] = shown_levels_[1] = 0.0;
   device_channels_ = device_bits_ = device_rate_ = 0;
   device_ = 0;
   post_control();
@@ -375,6 +383,8 @@ void PlayerPCMImpl::compute_levels(const platform::WaveHeader& h) {
     }
   }
   if (device_channels_ == 1) levels_[1] = levels_[0];
+  shown_levels_[0] = levels_[0];
+  shown_levels_[1] = levels_[1];
 }
 
 }  // namespace audio

@@ -10,6 +10,11 @@
 // (PlayerPCMRequests) and post a control message. Everything else runs on the player
 // thread, each message handled entirely under the facade's lock (which also guards the
 // provider link), so `current` and the device are only touched under it.
+// The player thread holds that lock through a pull, and a pull may wait on a slow read;
+// so no GUI-side operation takes it. The status the GUI reads (volume, levels, frames
+// played) is published in atomics, and a volume change is stored and posted: the player
+// thread hands it to the device when it handles the message.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +70,7 @@ class PlayerPCMImpl : public liba::Thread {
   void on_open(platform::WaveDevice device);
   void on_done(platform::WaveDevice device, platform::WaveHeader* header);
   void on_close(platform::WaveDevice device);
+  void on_volume();
   void refill();
   bool fill();
   void queue_buffer(Buffer& buffer);
@@ -84,8 +90,7 @@ class PlayerPCMImpl : public liba::Thread {
   // Guarded by the owner's lock.
   platform::WaveDevice device_ = 0;
   Buffer buffers_[buffer_count];
-  double volume_ = 1.0;
-  double levels_[2] = {0.0, 0.0};
+  double levels_[2] = {0.0, 0.0};  // published into shown_levels_
   std::int32_t device_channels_ = 0;
   std::int32_t device_bits_ = 0;
   std::int32_t device_rate_ = 0;
@@ -93,12 +98,17 @@ class PlayerPCMImpl : public liba::Thread {
   PCMData current_;  // pulled PCM not yet copied into a buffer
   int state_ = 0;
   bool paused_ = false;
-  std::int64_t frames_played_ = 0;
   // The stream that `current` and the device belong to. A request of another number
   // means the GUI has stopped this one since.
   std::uint64_t stream_ = 0;
 
   PlayerPCMRequests requests_;
+
+  // Written by the player thread (the volume by the GUI thread), read by any thread
+  // without the lock.
+  std::atomic<double> volume_{1.0};
+  std::atomic<double> shown_levels_[2] = {0.0, 0.0};
+  std::atomic<std::int64_t> frames_played_{0};
 };
 
 }  // namespace audio

@@ -1,6 +1,7 @@
 #include "platform/safe_write/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system/file_system.h"
@@ -39,17 +41,69 @@ std::string follow_links(std::string path) {
   return {};
 }
 
+constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t suffix_length = 8;
+constexpr std::string_view temporary_infix = ".tmp-";
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A suffix no other replacement is likely to pick; O_EXCL settles the rest.
 std::string unique_suffix() {
   static std::atomic<unsigned> counter{0};
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   std::uint64_t bits = (static_cast<std::uint64_t>(random()) << 32) ^ random() ^
                        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                        (static_cast<std::uint64_t>(::getpid()) << 20) ^ counter.fetch_add(1);
   std::string suffix;
-  for (int i = 0; i < 8; ++i, bits /= 62) suffix.push_back(letters[bits % 62]);
+  for (std::size_t i = 0; i < suffix_length; ++i, bits /= 62) suffix.push_back(letters[bits % 62]);
   return suffix;
+}
+
+// Whether `name` has the form of a temporary file of a replacement of `target_name`.
+bool is_temporary_name(const std::string& name, const std::string& target_name) {
+  const std::size_t prefix = target_name.size() + temporary_infix.size();
+  if (name.size() != prefix + suffix_length || name.compare(0, target_name.size(), target_name) != 0 ||
+      name.compare(target_name.size(), temporary_infix.size(), temporary_infix) != 0)
+    return false;
+  return name.find_first_not_of(letters, prefix) == std::string::npos;
+}
+
+// Whether the handle and the name still lead to the same file.
+bool still_named(int handle, const std::string& path) {
+  struct stat by_handle, by_name;
+  return ::fstat(handle, &by_handle) == 0 && ::lstat(path.c_str(), &by_name) == 0 &&
+         by_handle.st_dev == by_name.st_dev && by_handle.st_ino == by_name.st_ino;
+}
+
+// Removes the temporary files that earlier replacements of the target left behind when
+// their process died before the rename (killed, power lost). A live replacement holds a
+// lock on its temporary file from its making to its rename, and the system drops the lock
+// with the process, so a file whose lock can be taken is abandoned. Only regular files of
+// this user with one name are removed: nothing planted in the folder under such a name.
+void remove_abandoned_temporaries(const std::string& target) {
+  const std::string folder = folder_of(target);
+  const std::string target_name = name_of(target);
+  std::vector<std::string> abandoned;
+  {
+    DirectoryReader reader(folder);
+    std::string name;
+    EntryKind kind;
+    while (reader.next(name, kind))
+      if (kind == EntryKind::file && is_temporary_name(name, target_name)) abandoned.push_back(name);
+  }
+  for (const std::string& name : abandoned) {
+    const std::string path = folder + "/" + name;
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) continue;
+    struct stat st;
+    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        ::flock(handle, LOCK_EX | LOCK_NB) == 0 && still_named(handle, path))
+      ::unlink(path.c_str());
+    ::close(handle);  // drops the lock
+  }
 }
 
 }  // namespace
@@ -60,11 +114,21 @@ FileReplacement::FileReplacement(const std::string& path) {
   struct stat old;
   const bool replacing = ::stat(target_.c_str(), &old) == 0;
   if (replacing && !S_ISREG(old.st_mode)) return;
+  remove_abandoned_temporaries(target_);
   for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
-    temporary_ = target_ + ".tmp-" + unique_suffix();
+    temporary_ = target_ + std::string(temporary_infix) + unique_suffix();
     do handle_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     while (handle_ < 0 && errno == EINTR);
     if (handle_ < 0 && errno != EEXIST) break;
+    if (handle_ < 0) continue;
+    // Another replacement's clean-up may have found the file before it was locked and
+    // taken it away: then it is not ours to fill, and another name is tried. A file
+    // system without locks leaves the file unlocked; it is used all the same.
+    const bool taken = ::flock(handle_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || !still_named(handle_, temporary_)) {
+      ::close(handle_);
+      handle_ = -1;
+    }
   }
   if (handle_ < 0) {
     temporary_.clear();
@@ -99,26 +163,26 @@ bool FileReplacement::commit() {
     abandon();
     return false;
   }
+  // Renamed while still open, so the lock keeps other replacements' clean-up away from
+  // the file until it has its final name.
+  const bool renamed = ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!renamed) ::unlink(temporary_.c_str());
   ::close(handle_);
   handle_ = -1;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    return false;
-  }
   temporary_.clear();
+  if (!renamed) return false;
   sync_directory(folder_of(target_));
   return true;
 }
 
 void FileReplacement::abandon() {
-  if (handle_ >= 0) {
-    ::close(handle_);
-    handle_ = -1;
-  }
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
+  }
+  if (handle_ >= 0) {
+    ::close(handle_);
+    handle_ = -1;
   }
 }
 

@@ -7,7 +7,11 @@
 // (the file it leads to is replaced, the link stays), the replaced file's permissions are
 // kept (and its owner, where the system allows), and the temporary file is a new file of
 // this replacement's own, made exclusively under a unique name, so nothing that lies in
-// the folder already (another save's file, a link someone planted) is written or removed.
+// the folder already (another save's file, a link someone planted) is written or removed
+// -- except the temporary files of replacements of the same file whose process died before
+// the rename: each replacement holds a lock on its temporary file until the rename, and a
+// later replacement removes the ones of its own name pattern whose lock is free, so the
+// leftovers of saves cut short by a kill or a power loss do not pile up.
 //
 // Threads: one object belongs to one thread; separate objects may run side by side.
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "platform/wave_out/fake/wave_out_fake.h"
 #include "tests/audio/audio_test_util.h"
 
-namespace {
+namespace player_pcm_test {
 
 using audio::PCMData;
 using audio_test::counting_samples;
@@ -381,10 +381,12 @@ TEST(PlayerPCM, VolumeIsClampedAndReachesTheDeviceInBothHalves) {
   rig.settle();
   EXPECT_EQ(rig.fake().volume(), 0x7FFF7FFFu);  // applied when the device opens
   rig.player().set_volume(1.7);
-  EXPECT_EQ(rig.player().volume(), 1.0);
+  EXPECT_EQ(rig.player().volume(), 1.0);  // at once; the device hears of it on the player thread
+  rig.settle();
   EXPECT_EQ(rig.fake().volume(), 0xFFFFFFFFu);
   rig.player().set_volume(-1);
   EXPECT_EQ(rig.player().volume(), 0.0);
+  rig.settle();
   EXPECT_EQ(rig.fake().volume(), 0u);
 }
 

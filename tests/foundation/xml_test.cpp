@@ -17,7 +17,7 @@
 #include "platform/bytes/byte_order.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace xml_test {
 
 using namespace os;
 
@@ -261,10 +261,11 @@ TEST(XmlDeathTest, SaveInterruptedBeforeTheRenameLeavesTheOldFile) {
   ASSERT_EQ(names.size(), 2u);
   const std::string leftover = names[1];
   EXPECT_NE(test::read_file(dir.file(leftover)).find("Volume=\"99\""), std::string::npos);
-  // The next save gets past the leftover, and leaves nothing of its own.
+  // The next save gets past the leftover, removes it (its process is gone) and leaves
+  // nothing of its own.
   ASSERT_TRUE(save_document(doc, dir.wide("Settings.xml")));
   EXPECT_NE(test::read_file(dir.file("Settings.xml")).find("Volume=\"99\""), std::string::npos);
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Settings.xml", leftover}));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Settings.xml"});
 }
 
 // A save replaces the content the user keeps under that name and nothing else: the file

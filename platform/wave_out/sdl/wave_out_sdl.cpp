@@ -95,6 +95,9 @@ WaveDevice WaveOutSdl::open_device(const WaveFormat& format, ThreadQueue& notice
   notices_ = &notices;
   offset_ = 0;
   queue_.clear();
+  started_ = false;
+  short_callbacks_ = 0;
+  device_underruns_ = 0;
   device_ = next_handle();
   error = WaveOpenError::none;
   post(notices, wom::open, device_);
@@ -135,6 +138,7 @@ void WaveOutSdl::fill(std::uint8_t* stream, int length) {
       break;  // no room for another widened sample in this callback
     }
   }
+  if (at < wanted && started_) ++short_callbacks_;
   std::memset(stream + at, silence_, wanted - at);
   apply_gain(stream, at, device_format_, volume_.load());
 }
@@ -143,6 +147,11 @@ bool WaveOutSdl::write(WaveHeader& header) {
   if (sdl_device_ == 0 || !header.prepared) return false;
   SDL_LockAudioDevice(sdl_device_);
   queue_.push_back(&header);
+  // The short callbacks since the last buffer were a gap in the middle of the stream.
+  device_underruns_ += short_callbacks_;
+  underruns_.fetch_add(short_callbacks_);
+  short_callbacks_ = 0;
+  started_ = true;
   SDL_UnlockAudioDevice(sdl_device_);
   return true;
 }
@@ -164,6 +173,8 @@ void WaveOutSdl::reset() {
   for (WaveHeader* h : returned) h->played = 0;
   if (!returned.empty()) returned.front()->played = offset_;
   offset_ = 0;
+  started_ = false;
+  short_callbacks_ = 0;
   SDL_UnlockAudioDevice(sdl_device_);
   for (WaveHeader* h : returned) post(*notices_, wom::done, device_, h);
 }
@@ -173,6 +184,9 @@ void WaveOutSdl::close() {
   reset();
   SDL_CloseAudioDevice(sdl_device_);
   sdl_device_ = 0;
+  if (device_underruns_ != 0 && warning_.empty())
+    warning_ = "SDL audio: " + std::to_string(device_underruns_) +
+               " underruns (callbacks that found too little queued) while the device played";
   post(*notices_, wom::close, device_);
   device_ = 0;
 }

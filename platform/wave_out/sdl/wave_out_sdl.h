@@ -7,6 +7,14 @@
 // top three bytes; the buffers and their `played` counts stay in the caller's format.
 // A format refused, and a device that does not open, leave the reason for take_warning.
 //
+// Underruns: a callback that finds fewer bytes queued than SDL asks for while the device
+// plays fills the rest with silence, a gap the listener hears, unless the stream has
+// simply ended. Which it was is known only afterwards: such callbacks are counted as
+// underruns when another buffer is written after them, and forgotten when the device is
+// reset or closed with nothing more written (the end of the stream, or a stop). A
+// device that has never been given a buffer since its open or reset counts nothing. The
+// count of a device is reported at its close through take_warning when it is not 0.
+//
 // The audio subsystem is initialised by the constructor and shut down by the destructor,
 // so both belong on the thread that owns the backend (the GUI thread in the program);
 // SDL_AUDIODRIVER chooses SDL's driver as usual.
@@ -31,6 +39,8 @@ class WaveOutSdl final : public WaveOut {
   void close() override;
   void set_volume(std::uint32_t volume) override { volume_.store(volume); }
   std::string take_warning() override;
+  // Underruns since the backend was made, over every device it opened; any thread.
+  std::uint64_t underruns() const { return underruns_.load(); }
 
  protected:
   WaveDevice open_device(const WaveFormat& format, ThreadQueue& notices, WaveOpenError& error) override;
@@ -51,6 +61,10 @@ class WaveOutSdl final : public WaveOut {
   // Guarded by SDL's device lock (the callback runs under it).
   std::deque<WaveHeader*> queue_;
   std::uint32_t offset_ = 0;  // bytes of the front buffer (the caller's bytes) already played
+  bool started_ = false;      // a buffer was written since the open or the last reset
+  std::uint64_t short_callbacks_ = 0;  // short callbacks since the last buffer was written
+  std::uint64_t device_underruns_ = 0;
+  std::atomic<std::uint64_t> underruns_{0};
 };
 
 }  // namespace platform
