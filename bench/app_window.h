@@ -3,11 +3,18 @@
 // run build/app/tunewell under Xvfb: found by the process id the window carries
 // (_NET_WM_PID, set by SDL), read back pixel by pixel.
 //
-// Header-only; a program that includes it links X11.
+// Header-only; a program that includes it links X11. One that uses KeyPressWatch calls
+// XInitThreads first: the watch reads its own connection on a thread of its own.
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Xlib's macros (Status, None, Bool) stay inside this header's functions.
@@ -75,6 +82,21 @@ class XWindows {
     return result;
   }
 
+  // The window's picture in the server's own pixel layout: cheap to take and to compare
+  // with the last one while watching for a paint. Empty when the window is gone.
+  std::vector<char> read_raw(std::uint64_t window) {
+    std::vector<char> bytes;
+    if (!display_ || window == 0) return bytes;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, static_cast<Window>(window), &attributes)) return bytes;
+    XImage* image = XGetImage(display_, static_cast<Window>(window), 0, 0, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (!image) return bytes;
+    bytes.assign(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
+    XDestroyImage(image);
+    return bytes;
+  }
+
  private:
   std::uint64_t find_below(Window window, long pid) {
     if (pid_of(window) == pid && is_mapped(window)) return window;
@@ -110,6 +132,62 @@ class XWindows {
   }
 
   Display* display_;
+};
+
+// The key presses the X server delivers to a window, seen on a connection and a thread of
+// their own so that each is timed as it arrives (the program's own connection receives
+// the same event at the same moment).
+class KeyPressWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit KeyPressWatch(std::uint64_t window) : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    XSelectInput(display_, static_cast<Window>(window), KeyPressMask);
+    XSync(display_, False);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~KeyPressWatch() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  KeyPressWatch(const KeyPressWatch&) = delete;
+  KeyPressWatch& operator=(const KeyPressWatch&) = delete;
+
+  // The presses seen so far, and when the last one arrived.
+  long count() const { return count_; }
+  Clock::time_point last() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_;
+  }
+
+ private:
+  void run() {
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    while (!stop_) {
+      if (!XPending(display_)) {
+        fd.revents = 0;
+        poll(&fd, 1, 20);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != KeyPress) continue;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        last_ = Clock::now();
+      }
+      ++count_;
+    }
+  }
+
+  Display* display_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> count_{0};
+  mutable std::mutex mutex_;
+  Clock::time_point last_{};
 };
 
 }  // namespace appbench

@@ -216,6 +216,9 @@ void DeviceScreen::request_paint() {
 
 void DeviceScreen::update() {
   paint_posted_ = false;
+  // A blanked display shows nothing: the windows keep what they have to paint until the
+  // blank ends (msg::expose), so a player playing on with the screen dark does not draw.
+  if (display_->is_blanked()) return;
   PixelRect changed;
   // A copy: a paint may make or destroy windows.
   const std::vector<FormWindow*> snapshot = windows_;
@@ -377,6 +380,7 @@ void DeviceScreen::handle_message(const platform::Message& message) {
       update();
       break;
     case msg::expose:
+      update();  // what waited for the end of a blank
       present_all();
       break;
     case msg::pointer_move:

@@ -41,7 +41,15 @@ bool DisplayHeadless::modifier_down(int key_code) const {
   return key_code >= key::shift && key_code <= key::alt && modifiers_[key_code];
 }
 
-void DisplayHeadless::set_blanked(bool blanked) { blanked_ = blanked; }
+void DisplayHeadless::set_blanked(bool blanked) {
+  // Ended by code as by a press (and as the SDL display does): the target is asked to
+  // present everything again.
+  if (blanked_ && !blanked) {
+    std::lock_guard lock(mutex_);
+    input_.push_back(Message{0, msg::expose, 0, 0});
+  }
+  blanked_ = blanked;
+}
 
 void DisplayHeadless::inject(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) {
   {

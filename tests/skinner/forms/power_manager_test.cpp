@@ -6,7 +6,7 @@
 #include "skinner/forms/power_manager.h"
 #include "tests/skinner/forms/form_test_support.h"
 
-namespace {
+namespace power_manager_test {
 
 using namespace formtest;
 
@@ -72,6 +72,37 @@ TEST_F(PowerManager, ATapWakesTheDisplayAndStillReachesTheButton) {
   EXPECT_FALSE(on());
   power_->set_screen(true);
   EXPECT_TRUE(on());
+}
+
+// A player that plays on with the screen dark changes its controls several times a
+// second: none of it is drawn until the screen comes back, by a key or by code, and then
+// the latest state shows.
+TEST_F(PowerManager, ADarkScreenIsNotDrawnUntilItComesBack) {
+  make();
+  power_->set_interval(2);
+  loop_.run_for(3000);
+  ASSERT_FALSE(on());
+  const int painted = button_->paints;
+  for (std::uint8_t step = 1; step <= 5; ++step) {
+    button_->colour = skinner::Color{step, 0, 0, 0};
+    button_->invalidate();
+    loop_.run_for(200);
+  }
+  EXPECT_EQ(button_->paints, painted) << "painted while dark";
+  display_->key_down(platform::key::shift);
+  loop_.run_until_idle();
+  ASSERT_TRUE(on());
+  EXPECT_EQ(button_->paints, painted + 1);
+  EXPECT_EQ(display_->pixel(20, 40), 0xFF050000u);
+
+  power_->set_screen(false);
+  button_->colour = skinner::Color{0, 9, 0, 0};
+  button_->invalidate();
+  loop_.run_for(500);
+  EXPECT_EQ(button_->paints, painted + 1);
+  power_->set_screen(true);
+  loop_.run_until_idle();
+  EXPECT_EQ(display_->pixel(20, 40), 0xFF000900u);
 }
 
 TEST_F(PowerManager, IntervalZeroTouchAndTheForegroundKeepItOn) {
