@@ -69,7 +69,8 @@ class DeviceScreen final : platform::MessageHandler {
   Point size() const { return size_; }
   WorkArea work_area() const { return skinner::work_area(device_, size_); }
   const DeviceShell& shell() const { return shell_; }
-  // The composed screen, as last presented (while blanked too).
+  // The composed screen, as last presented; while blanked, as it was when the blank began
+  // (nothing is drawn until the blank ends).
   const Bitmap& pixels() const { return pixels_; }
 
   // Bottom first.
