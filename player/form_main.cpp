@@ -84,6 +84,8 @@ FormMain::FormMain(skinner::Properties& properties, FormMainEnvironment environm
   panel_play_.set_visible(false);
   panel_play_.levels_panel().volume().set_value(settings_.volume);
   controller_.on_volume_bar(settings_.volume);
+  controller_.set_open_wait(environment_.open_wait);
+  if (environment_.chain_factory) controller_.set_chain_factory(std::move(environment_.chain_factory));
   built_ = true;
   place_file_list();
   call_monitor_ = std::make_unique<CallMonitor>(*this, std::move(environment_.calls));
@@ -173,7 +175,7 @@ bool FormMain::on_action(std::u16string_view command) {
   } else if (command == u"Stop") {
     controller_.stop_playback();
   } else if (command == u"DisplayLeft" || command == u"DisplayRight") {
-    if (controller_.is_playing()) controller_.skip_track(command == u"DisplayRight");
+    if (controller_.is_playing() || controller_.is_opening()) controller_.skip_track(command == u"DisplayRight");
   } else if (command == u"DisplayEnter") {
     controller_.toggle_elapsed_mode();
   } else if (command == u"PickUp") {

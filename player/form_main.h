@@ -17,6 +17,7 @@
 // Threads: the user-interface thread only.
 #include <cstdint>
 #include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "platform/launcher/launcher.h"
 #include "platform/wave_out/wave_out.h"
 #include "player/call_monitor.h"
+#include "player/chain_opener.h"
 #include "player/control_files.h"
 #include "player/panel_play.h"
 #include "player/player_controller.h"
@@ -56,6 +58,13 @@ struct FormMainEnvironment {
   std::unique_ptr<platform::Launcher> launcher;
   // Seeds the playlist's shuffles; null: the tick count.
   Playlist::SeedSource seed;
+  // How long playing a file waits for it to open before the window goes on answering
+  // (PlayerController::set_open_wait), and what opens it (null: every format).
+  std::chrono::milliseconds open_wait = program_open_wait;
+  ChainOpener::Factory chain_factory;
+  // About the longest a user takes for an instant answer: a file on a local disk or
+  // card opens well within it.
+  static constexpr std::chrono::milliseconds program_open_wait{100};
 };
 
 class FormMain : public skinner::Form, public CallMonitor::Listener, private PlayerView {

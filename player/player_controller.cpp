@@ -89,7 +89,18 @@ void PlayerController::play_file(std::u16string_view path) {
   view_.browser_select(path);
   view_.show_soft_key(SoftKey::pause);
 
-  std::unique_ptr<audio::PlayChain> chain = audio::create_play_chain(path);
+  opener_->start(std::u16string(path), audiobook_ ? settings_.bookmarks.position(path) : 0);
+  if (opener_->wait_for(open_wait_)) {
+    play_opened();
+    return;
+  }
+  // Slow to open: the status tick takes it when it is ready.
+  view_.run_status_timer(true);
+}
+
+void PlayerController::play_opened() {
+  const std::u16string path = opener_->path();
+  std::unique_ptr<audio::PlayChain> chain = opener_->take();
   if (!chain || !chain->file_reader()) {
     liba::log() << u"play_file: {" << path << u"} is not a playable file; playback ends\n";
     end_playback();
@@ -99,7 +110,6 @@ void PlayerController::play_file(std::u16string_view path) {
   chain_ = std::move(chain);
   playing_path_ = path;
   audio::connect(chain_->provider(), &equalizer_);
-  chain_->file_reader()->set_position(audiobook_ ? settings_.bookmarks.position(path) : 0);
   equalizer_.reset();
   user_paused_ = false;
   call_paused_ = false;
@@ -174,6 +184,13 @@ bool PlayerController::update_status() {
 }
 
 void PlayerController::on_timer() {
+  if (opener_->pending()) {
+    if (opener_->wait_for(std::chrono::milliseconds::zero()))
+      play_opened();
+    else
+      update_status();  // the file before goes on, and so do its levels and clock
+    return;
+  }
   if (!chain_ || !update_status()) return;
   if (!single_)
     skip_track(true);
@@ -281,6 +298,7 @@ void PlayerController::release_chain() {
 }
 
 void PlayerController::end_playback() {
+  opener_->abandon();
   end_playback_ui();
   release_chain();
 }

@@ -14,8 +14,14 @@
 // States: idle (no chain), playing, paused (by the user). A phone call pauses and resumes
 // without touching the user's pause.
 //
+// A file is opened on a thread of its own (ChainOpener). play_file waits a short while
+// for it; a file that takes longer goes on opening while the window answers, and the
+// status timer's tick takes the chain when it is ready. Until then the file loaded before
+// (if any) goes on playing.
+//
 // Threads: the user-interface thread only; the player's own thread is reached through
-// PlayerPCM's requests.
+// PlayerPCM's requests, the opening one through ChainOpener.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +32,7 @@
 #include "audio/player_pcm.h"
 #include "platform/dbus/idle_inhibitor.h"
 #include "platform/wave_out/wave_out.h"
+#include "player/chain_opener.h"
 #include "player/file_row.h"
 #include "player/player_view.h"
 #include "player/playlist.h"
@@ -62,7 +69,8 @@ class PlayerController {
   void start_play(std::u16string_view command, const FileRow& row);
   // Shows the file in the browser and plays it: from its bookmark in audiobook mode, else
   // from the start. A file no chain accepts, or a player that cannot start, ends playback
-  // (the file is not skipped).
+  // (the file is not skipped). A file still opening after open_wait plays from the status
+  // tick at which it is ready; a later play_file, skip or stop abandons it.
   void play_file(std::u16string_view path);
   // Bookmark, then the next (previous) file; past an end without repeat, playback ends.
   void skip_track(bool forward);
@@ -77,7 +85,8 @@ class PlayerController {
   // Nothing (false) while idle.
   bool update_status();
   // The status timer's tick: at the end of a file, the next one (or the same one again
-  // for a single file with repeat), or idle.
+  // for a single file with repeat), or idle. While a file opens, the tick at which it is
+  // ready plays it.
   void on_timer();
   // A value of "pbVolume" (0..1): the player's volume, and "chkVolume".
   void on_volume_bar(double value);
@@ -108,8 +117,15 @@ class PlayerController {
   // Keeps the system from its idle action (suspend) while a file is loaded; null: none.
   // Held from each status refresh on, released when the chain goes.
   void set_idle_inhibitor(platform::IdleInhibitor* inhibitor) { idle_ = inhibitor; }
+  // How long play_file waits for a file to open before it lets the window go on
+  // (ChainOpener::wait_always: until it is open, so play_file returns with the file
+  // playing), and what builds the chains (null: every format the program reads).
+  void set_open_wait(std::chrono::milliseconds wait) { open_wait_ = wait; }
+  void set_chain_factory(ChainOpener::Factory factory) { opener_ = std::make_unique<ChainOpener>(std::move(factory)); }
 
   bool is_playing() const { return chain_ != nullptr; }
+  // A file is being opened to play (the one before it may still be playing).
+  bool is_opening() const { return opener_->pending(); }
   bool user_paused() const { return user_paused_; }
   bool paused_by_call() const { return call_paused_; }
   bool audiobook() const { return audiobook_; }
@@ -127,6 +143,8 @@ class PlayerController {
   audio::FileReader* reader() const { return chain_ ? chain_->file_reader() : nullptr; }
 
  private:
+  // Takes the chain of the open play_file started and plays it.
+  void play_opened();
   void begin_playback_ui();
   void end_playback_ui();
   // Stops the player and destroys the chain; then the browser's selection shows again.
@@ -143,6 +161,8 @@ class PlayerController {
   audio::EqualizerPCM equalizer_;
   audio::PlayerPCM player_;
   std::unique_ptr<audio::PlayChain> chain_;
+  std::unique_ptr<ChainOpener> opener_ = std::make_unique<ChainOpener>();
+  std::chrono::milliseconds open_wait_ = ChainOpener::wait_always;
   platform::IdleInhibitor* idle_ = nullptr;
   std::u16string playing_path_;
   bool user_paused_ = false;

@@ -9,9 +9,13 @@
 #include <systemd/sd-bus.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "platform/call_source/scripted/call_source_scripted.h"
 #include "platform/dbus/bus_connection.h"
 #include "platform/display/headless/display_headless.h"
+#include "audio/play_chain_factory.h"
 #include "player/form_about.h"
 #include "player/form_main.h"
 #include "player/file_uri.h"
@@ -66,7 +71,9 @@ class Program : public ::testing::Test {
   }
   // A new main form on the same screen, as a second run of the program.
   void build() {
-    player::FormMainEnvironment environment;
+    player::FormMainEnvironment environment = test::HeadlessProgram::with_opens_waited();
+    if (open_wait) environment.open_wait = *open_wait;
+    environment.chain_factory = chain_factory;
     auto fake_output = std::make_unique<platform::WaveOutFake>();
     output = fake_output.get();
     environment.output = std::move(fake_output);
@@ -143,6 +150,10 @@ class Program : public ::testing::Test {
   std::unique_ptr<skinner::Properties>& properties = headless.properties;
   platform::WaveOutFake* output = nullptr;
   platform::CallSourceScripted* calls = nullptr;
+  // When set, how long the next build's play commands wait for a file to open, and what
+  // opens it.
+  std::optional<std::chrono::milliseconds> open_wait;
+  player::ChainOpener::Factory chain_factory;
   // When set, the calls' source of the next build instead of the scripted one.
   std::function<std::unique_ptr<platform::CallSource>()> phone_calls;
   playertest::FakeLauncher* launcher = nullptr;
@@ -587,6 +598,132 @@ TEST_F(Program, TheKeysAndButtonsOfThePlayPanel) {
   tap(form->panel_play().position_panel().forward());
   EXPECT_NEAR(form->panel_play().position_panel().bar().value(), before + 0.1, 1e-9);
   EXPECT_NEAR(static_cast<double>(reader.position()) / reader.length(), before + 0.1, 1e-3);
+}
+
+// Opens files as the program does, except that a file put on hold does not finish opening
+// until the test lets it through, as one on a slow card or network share would.
+class SlowDisk {
+ public:
+  player::ChainOpener::Factory factory() {
+    return [state = state_](std::u16string_view path) {
+      std::unique_lock lock(state->mutex);
+      if (path == state->held) state->released.wait(lock, [&] { return state->open; });
+      lock.unlock();
+      return audio::create_play_chain(path);
+    };
+  }
+  void hold(std::u16string path) {
+    std::lock_guard lock(state_->mutex);
+    state_->held = std::move(path);
+    state_->open = false;
+  }
+  void release() {
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->released.notify_all();
+  }
+  ~SlowDisk() { release(); }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::u16string held;
+    bool open = true;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+class SlowOpen : public Program {
+ protected:
+  SlowOpen() {
+    open_wait = std::chrono::milliseconds(50);
+    chain_factory = disk.factory();
+  }
+  // Ticks the status timer until no file is opening (in real time: the open runs on a
+  // thread of its own).
+  void wait_for_open() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller().is_opening() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      tick();
+    }
+    EXPECT_FALSE(controller().is_opening());
+  }
+  void key(int code) {
+    display->key_down(code);
+    display->key_up(code);
+    idle();
+  }
+
+  SlowDisk disk;
+};
+
+// A file that takes long to open does not hold the window: the file before plays on, the
+// keys work and the screen is painted, and the new file plays once it is open.
+TEST_F(SlowOpen, TheWindowAnswersWhileAFileOpensAndTheFilePlaysOnceOpen) {
+  const std::u16string a = music.song("a.wav", 10.0), b = music.song("b.wav", 10.0);
+  write_settings(R"(<Settings><Playback Random="false"/></Settings>)");
+  start();
+  play_row(u"a.wav", 'o');
+  wait_for_open();
+  ASSERT_EQ(controller().playing_path(), a);
+
+  disk.hold(b);
+  form->panel_play().display_panel().take_focus();
+  key(platform::key::right);
+  EXPECT_TRUE(controller().is_opening());
+  EXPECT_EQ(controller().playing_path(), a) << "the file before plays on meanwhile";
+  EXPECT_EQ(form->files().selected_path(), b) << "the list shows the file asked for at once";
+
+  const int presents = display->presents();
+  form->panel_play().levels_panel().take_focus();
+  key(platform::key::left);
+  EXPECT_NEAR(player().volume(), 0.9, 1e-9) << "keys are answered";
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_GT(display->presents(), presents) << "the screen is painted";
+  EXPECT_TRUE(controller().is_opening());
+
+  disk.release();
+  wait_for_open();
+  EXPECT_EQ(controller().playing_path(), b);
+  EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
+  const std::string played = playertest::first_buffer(player(), *output);
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played, music.data_from("b.wav", 0, played.size()));
+}
+
+// A command given while a file opens wins: a skip past it plays the next file, a stop
+// ends playback; the file that opens late is never played.
+TEST_F(SlowOpen, ACommandGivenWhileAFileOpensWinsOverIt) {
+  const std::u16string a = music.song("a.wav", 10.0), b = music.song("b.wav", 10.0), c = music.song("c.wav", 10.0);
+  write_settings(R"(<Settings><Playback Random="false"/></Settings>)");
+  start();
+  play_row(u"a.wav", 'o');
+  wait_for_open();
+  form->panel_play().display_panel().take_focus();
+
+  disk.hold(b);
+  key(platform::key::right);
+  ASSERT_TRUE(controller().is_opening());
+  key(platform::key::right);
+  wait_for_open();
+  EXPECT_EQ(controller().playing_path(), c);
+  disk.release();
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(controller().playing_path(), c) << "the file skipped past stays skipped";
+
+  disk.hold(a);
+  form->on_action(u"DisplayRight");  // past the end of the list, with repeat, to a
+  form->on_action(u"Stop");
+  EXPECT_FALSE(controller().is_opening());
+  EXPECT_FALSE(controller().is_playing());
+  EXPECT_TRUE(shown(SoftKey::play));
+  EXPECT_EQ(form->status_timer(), 0);
+  disk.release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_FALSE(controller().is_playing()) << "a stopped open never plays";
 }
 
 // The keyboard's media keys run the play panel's commands.

@@ -71,7 +71,7 @@ class LanguageSwitch : public ::testing::Test {
 
   void start(skinner::Point size = {240, 320}, skinner::DeviceKind device = skinner::DeviceKind::pocket_pc) {
     ASSERT_TRUE(headless.open_screen(size, device));
-    player::FormMainEnvironment environment;
+    player::FormMainEnvironment environment = test::HeadlessProgram::with_opens_waited();
     environment.output = std::make_unique<platform::WaveOutFake>();
     auto recording = std::make_unique<playertest::FakeLauncher>();
     launcher = recording.get();

@@ -22,7 +22,7 @@ TEST(StatusFollowsToggles, RandomAndRepeatShowInTheStatusLineAtOnce) {
   test::HeadlessProgram headless(app.loop());
   headless.copy_shipped("English.lng");
   ASSERT_TRUE(headless.open_screen());
-  player::FormMainEnvironment environment;
+  player::FormMainEnvironment environment = test::HeadlessProgram::with_opens_waited();
   environment.output = std::make_unique<platform::WaveOutFake>();  // plays nothing: the file stays loaded
   player::FormMain& form = headless.build(std::move(environment));
   form.files().select_path(music.folder() + u"/a.wav");

@@ -118,7 +118,7 @@ int run() {
     std::cerr << "soak: the shipped skin in " << test::shipped_program_dir << " does not load; build tunewell_app_data\n";
     return 2;
   }
-  player::FormMainEnvironment environment;
+  player::FormMainEnvironment environment = test::HeadlessProgram::with_opens_waited();
   environment.seed = [seed] { return seed; };
   player::FormMain& form = program.build(std::move(environment));
   if (form.files().current_folder() != music.root()) {

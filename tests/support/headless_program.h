@@ -77,9 +77,10 @@ class HeadlessProgram {
 
   // A new main form on the screen, as a run of the program: the folders are this object's;
   // what `environment` leaves empty is the null sound output, a scripted (silent) call
-  // source, a launcher that opens nothing and a playlist seed of 11. Settings.xml is read,
+  // source, a launcher that opens nothing and a playlist seed of 11; files open before a
+  // play command returns unless the test sets `open_wait`. Settings.xml is read,
   // and the form is active with every message handled, as its modal loop would have it.
-  player::FormMain& build(player::FormMainEnvironment environment = {}) {
+  player::FormMain& build(player::FormMainEnvironment environment = with_opens_waited()) {
     form.reset();
     environment.program_folder = program_folder();
     environment.config_folder = os::strip_trailing_separator(config.wide());
@@ -92,6 +93,14 @@ class HeadlessProgram {
     form->set_active(true);
     loop_.run_until_idle();
     return *form;
+  }
+
+  // The environment build() starts from: the program's, except that playing waits for the
+  // file to open, as the tests' checks right after a command expect.
+  static player::FormMainEnvironment with_opens_waited() {
+    player::FormMainEnvironment environment;
+    environment.open_wait = player::ChainOpener::wait_always;
+    return environment;
   }
 
   // The form, the skin and the screen go, in that order.
