@@ -91,22 +91,11 @@ std::int16_t DecoderMPC::to_pcm16(float sample) {
   return static_cast<std::int16_t>(std::lrint(scaled));
 }
 
-void DecoderMPC::take_posted_seek() {
-  if (std::int32_t frames; seek_.take(frames)) seek_locked(frames);
-}
-
 PCMData& DecoderMPC::get(PCMData& out, int frames) {
   liba::Lock hold(lock_);
   out = PCMData();
   if (channels_ == 0) return out;
-  take_posted_seek();
-  struct AfterDecode {
-    DecoderMPC& decoder;
-    ~AfterDecode() {
-      decoder.seek_.publish(decoder.position_);
-      decoder.take_posted_seek();
-    }
-  } after_decode{*this};
+  ReaderSeekPull pull(seek_, [this] { return position_; }, [this](std::int32_t frames) { seek_locked(frames); });
   for (int empty = 0; pending_.data.empty(); ++empty) {
     // The stream ends at its length even when the library would go on.
     if (empty == max_empty_frames || position_ >= length_) return out;

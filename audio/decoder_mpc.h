@@ -39,7 +39,6 @@ class DecoderMPC : public LibraryDecoderPCM {
 
   // Under the lock.
   void seek_locked(std::int32_t frames);
-  void take_posted_seek();
 
   std::unique_ptr<Library> library_;
   std::int32_t position_ = 0;  // published in seek_

@@ -131,22 +131,11 @@ DecoderVorbis::~DecoderVorbis() {
   if (library_) ov_clear(&library_->handle);
 }
 
-void DecoderVorbis::take_posted_seek() {
-  if (std::int32_t frames; seek_.take(frames)) seek_locked(frames);
-}
-
 PCMData& DecoderVorbis::get(PCMData& out, int frames) {
   liba::Lock hold(lock_);
   out = PCMData();
   if (!valid_) return out;
-  take_posted_seek();
-  struct AfterDecode {
-    DecoderVorbis& decoder;
-    ~AfterDecode() {
-      decoder.seek_.publish(decoder.position_locked());
-      decoder.take_posted_seek();
-    }
-  } after_decode{*this};
+  ReaderSeekPull pull(seek_, [this] { return position_locked(); }, [this](std::int32_t frames) { seek_locked(frames); });
   const int n = std::clamp(frames, 0, max_frames);
   if (n == 0 || ended_) return out;
   SharedBuffer pcm(std::max(library_->fewest_channels * n, library_->most_channels) * 2);

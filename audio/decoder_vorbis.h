@@ -46,7 +46,6 @@ class DecoderVorbis : public LibraryDecoderPCM {
   // Under the lock.
   std::int32_t position_locked();
   void seek_locked(std::int32_t frames);
-  void take_posted_seek();
 
   std::unique_ptr<Library> library_;  // its links' table is set by the constructor
   bool valid_ = false;                // set by the constructor

@@ -124,20 +124,9 @@ bool FileReaderMP3::followed_by_frame(const MP3FrameHeader& header) const {
   return parse_header(&buffer_[next], after) && after.same_stream(first_);
 }
 
-void FileReaderMP3::take_posted_seek() {
-  if (std::int32_t bytes; seek_.take(bytes)) seek_locked(bytes);
-}
-
 MP3Data& FileReaderMP3::get(MP3Data& out, int count) {
   liba::Lock hold(lock_);
-  take_posted_seek();
-  struct AfterRead {
-    FileReaderMP3& reader;
-    ~AfterRead() {
-      reader.publish_position();
-      reader.take_posted_seek();
-    }
-  } after_read{*this};
+  ReaderSeekPull pull(seek_, [this] { return shown_position_locked(); }, [this](std::int32_t bytes) { seek_locked(bytes); });
   out = MP3Data();
   if (at_end_locked()) return out;
   refill();

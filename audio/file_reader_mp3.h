@@ -77,10 +77,10 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader, liba::Nocopy 
   bool at_end_locked() const { return !valid_ || offset_locked() >= audio_end_; }
   // Under the lock.
   void seek_locked(std::int32_t bytes);
-  void take_posted_seek();
-  void publish_position() {
-    seek_.publish(static_cast<std::int32_t>(std::clamp<std::int64_t>(position_locked(), 0, length_locked())));
+  std::int32_t shown_position_locked() const {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position_locked(), 0, length_locked()));
   }
+  void publish_position() { seek_.publish(shown_position_locked()); }
   // Keeps at least block_bytes unread bytes in the buffer when the audio has them;
   // returns the bytes read from the file.
   std::int32_t refill();

@@ -41,14 +41,7 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
     out = Block();
     const std::int64_t align = info().block_align;
     if (align == 0) return out;
-    take_posted_seek();
-    struct AfterRead {
-      FileReaderWAVBlocks& reader;
-      ~AfterRead() {
-        reader.seek_.publish(reader.block_index_);
-        reader.take_posted_seek();
-      }
-    } after_read{*this};
+    ReaderSeekPull pull(seek_, [this] { return block_index_; }, [this](std::int32_t block) { seek_locked(block); });
     std::int64_t n = std::min<std::int64_t>(std::max(blocks, 0), static_cast<std::int64_t>(length()) - block_index_);
     // Never allocate beyond what the file still holds: a hostile `fact` count may promise
     // far more blocks than there are.
@@ -137,9 +130,6 @@ class FileReaderWAVBlocks : public Provider<Block>, public FileReaderWAV {
       move_to(block);
     }
     seek_.publish(block_index_);
-  }
-  void take_posted_seek() {
-    if (std::int32_t block; seek_.take(block)) seek_locked(block);
   }
 
   void move_to(std::int64_t block) {

@@ -17,22 +17,13 @@ FileReaderWAVPCM::FileReaderWAVPCM(std::u16string_view path) : FileReaderWAV(pat
   seek_.publish(file.tell() - info_.data_offset);
 }
 
-void FileReaderWAVPCM::take_posted_seek() {
-  if (std::int32_t bytes; seek_.take(bytes)) seek_locked(bytes);
-}
-
 PCMData& FileReaderWAVPCM::get(PCMData& out, int frames) {
   liba::Lock hold(lock);
   out = PCMData();
   if (!valid) return out;
-  take_posted_seek();
-  struct AfterRead {
-    FileReaderWAVPCM& reader;
-    ~AfterRead() {
-      reader.seek_.publish(reader.file.tell() - reader.info_.data_offset);
-      reader.take_posted_seek();
-    }
-  } after_read{*this};
+  ReaderSeekPull pull(
+      seek_, [this] { return static_cast<std::int32_t>(file.tell() - info_.data_offset); },
+      [this](std::int32_t bytes) { seek_locked(bytes); });
   std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(info_.block_align) * std::max(frames, 0),
                                           static_cast<std::int64_t>(length()) - (file.tell() - info_.data_offset));
   // A read longer than what the file still holds would come up short and end the stream;

@@ -33,7 +33,6 @@ class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
  private:
   // Under the lock.
   void seek_locked(std::int32_t bytes);
-  void take_posted_seek();
 
   WAVInfoPCM info_;
   ReaderSeek seek_;

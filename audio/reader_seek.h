@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace audio {
 
@@ -37,6 +38,33 @@ class ReaderSeek {
   static constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
   std::atomic<std::int32_t> shown_{0};
   std::atomic<std::int64_t> pending_{none};
+};
+
+// One pull, under the owner's lock, bracketed as above: a seek posted before it is made
+// first; however the pull returns, the position (`position()`) is published and then a
+// seek posted meanwhile is made (`seek_to(position)`).
+template <class Position, class SeekTo>
+class ReaderSeekPull {
+ public:
+  ReaderSeekPull(ReaderSeek& seek, Position position, SeekTo seek_to)
+      : seek_(seek), position_(std::move(position)), seek_to_(std::move(seek_to)) {
+    take_posted();
+  }
+  ~ReaderSeekPull() {
+    seek_.publish(position_());
+    take_posted();
+  }
+  ReaderSeekPull(const ReaderSeekPull&) = delete;
+  ReaderSeekPull& operator=(const ReaderSeekPull&) = delete;
+
+ private:
+  void take_posted() {
+    if (std::int32_t to; seek_.take(to)) seek_to_(to);
+  }
+
+  ReaderSeek& seek_;
+  Position position_;
+  SeekTo seek_to_;
 };
 
 }  // namespace audio
