@@ -6,6 +6,7 @@
 #include "audio/file_reader.h"
 #include "audio/play_chain_factory.h"
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "player/equalizer_file.h"
 #include "player/shown_name.h"
 
@@ -94,7 +95,9 @@ void PlayerController::play_file(std::u16string_view path) {
     play_opened();
     return;
   }
-  // Slow to open: the status tick takes it when it is ready.
+  // Slow to open: the status tick takes it when it is ready. With nothing playing
+  // meanwhile, the panel names the file asked for rather than the last one played.
+  if (!chain_) show_opening(path);
   view_.run_status_timer(true);
 }
 
@@ -160,26 +163,42 @@ void PlayerController::take_bookmark() {
 
 std::u16string PlayerController::title() const { return chain_ ? shown_name(chain_->title()) : std::u16string(); }
 
+StatusView PlayerController::status_without_file() {
+  StatusView status;
+  status.status_line =
+      status_line(translate_, playlist_.random, playlist_.repeat, playlist_.current(), playlist_.count());
+  status.volume = player_.volume();
+  return status;
+}
+
+void PlayerController::show(const StatusView& status) {
+  showing_status_ = true;
+  view_.show_status(status);
+  showing_status_ = false;
+}
+
+void PlayerController::show_opening(std::u16string_view path) {
+  StatusView status = status_without_file();
+  status.clock = clock_text(elapsed_mode_, 0.0, 0.0);
+  status.title = shown_name(os::path_file_name(path));
+  show(status);
+}
+
 bool PlayerController::update_status() {
   audio::FileReader* file = reader();
   if (!file) return false;
   if (idle_) idle_->hold();  // repeated holds cost nothing once granted
-  StatusView status;
-  status.status_line =
-      status_line(translate_, playlist_.random, playlist_.repeat, playlist_.current(), playlist_.count());
+  StatusView status = status_without_file();
   status.clock = clock_text(elapsed_mode_, file->position_seconds(), file->length_seconds());
   status.title = shown_name(chain_->title());
   status.format = format_line(file->sample_rate(), file->bits_per_sample(), file->bitrate());
-  status.volume = player_.volume();
   status.left = player_.level(0);
   status.right = player_.level(1);
   const std::int32_t length = file->length();
   status.position = length > 0 ? static_cast<double>(file->position()) / length : 0.0;
   if (!(status.position >= 0.0)) status.position = 0.0;
   if (status.position > 1.0) status.position = 1.0;
-  showing_status_ = true;
-  view_.show_status(status);
-  showing_status_ = false;
+  show(status);
   return player_.is_finished();
 }
 

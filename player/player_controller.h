@@ -145,6 +145,12 @@ class PlayerController {
  private:
   // Takes the chain of the open play_file started and plays it.
   void play_opened();
+  // The status line and volume, which need no file; the rest empty.
+  StatusView status_without_file();
+  // Shows a status while marking it as the refresh's own (the bars' reports are ignored).
+  void show(const StatusView& status);
+  // While a file opens with nothing playing: its name, a clock at zero, empty bars.
+  void show_opening(std::u16string_view path);
   void begin_playback_ui();
   void end_playback_ui();
   // Stops the player and destroys the chain; then the browser's selection shows again.

@@ -724,6 +724,17 @@ TEST_F(SlowOpen, ACommandGivenWhileAFileOpensWinsOverIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_FALSE(controller().is_playing()) << "a stopped open never plays";
+
+  // Started from idle, the panel names the file being opened, not the one played last.
+  disk.hold(b);
+  play_row(u"b.wav", 'o');
+  ASSERT_TRUE(controller().is_opening());
+  EXPECT_TRUE(form->panel_play().is_visible());
+  EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
+  EXPECT_EQ(form->panel_play().display_panel().clock().text(), player::clock_text(true, 0.0, 0.0));
+  disk.release();
+  wait_for_open();
+  EXPECT_EQ(controller().playing_path(), b);
 }
 
 // The keyboard's media keys run the play panel's commands.
