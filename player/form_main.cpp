@@ -250,7 +250,8 @@ bool FormMain::on_selection_changed(skinner::Control& sender) {
 bool FormMain::on_menu_popup(skinner::MenuEntry& entry) {
   if (entry.id != u"Menu") return Form::on_menu_popup(entry);
   MainMenuState state;
-  state.playing = controller_.is_playing();
+  // A file still opening can be stopped like one playing.
+  state.playing = controller_.is_playing() || controller_.is_opening();
   state.random = controller_.playlist().random;
   state.repeat = controller_.playlist().repeat;
   state.equalizer_on = settings_.equalizer_on;

@@ -84,10 +84,14 @@ void PlayerController::start_play(std::u16string_view command, const FileRow& ro
   play_file(playlist_.current_path());
 }
 
-void PlayerController::play_file(std::u16string_view path) {
+void PlayerController::show_in_browser(std::u16string_view path) {
   const std::u16string folder = folder_of(path);
   if (folder != view_.browser_folder()) view_.browser_open_folder(folder);
   view_.browser_select(path);
+}
+
+void PlayerController::play_file(std::u16string_view path) {
+  show_in_browser(path);
   view_.show_soft_key(SoftKey::pause);
 
   opener_->start(std::u16string(path), audiobook_ ? settings_.bookmarks.position(path) : 0);
@@ -116,6 +120,10 @@ void PlayerController::play_opened() {
   equalizer_.reset();
   user_paused_ = false;
   call_paused_ = false;
+  // What was done to the file before while this one opened (a pause, a language switch
+  // that selected its row again) ends with it.
+  show_in_browser(path);
+  view_.show_soft_key(SoftKey::pause);
   if (!player_.play()) {
     end_playback();
     return;

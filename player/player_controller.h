@@ -143,6 +143,8 @@ class PlayerController {
   audio::FileReader* reader() const { return chain_ ? chain_->file_reader() : nullptr; }
 
  private:
+  // Opens the folder of `path` in the browser if it shows another, and selects its row.
+  void show_in_browser(std::u16string_view path);
   // Takes the chain of the open play_file started and plays it.
   void play_opened();
   // The status line and volume, which need no file; the rest empty.

@@ -683,11 +683,18 @@ TEST_F(SlowOpen, TheWindowAnswersWhileAFileOpensAndTheFilePlaysOnceOpen) {
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_GT(display->presents(), presents) << "the screen is painted";
   EXPECT_TRUE(controller().is_opening());
+  // What is done meanwhile acts on the file still playing and ends with it.
+  form->on_action(u"Pause");
+  EXPECT_TRUE(shown(SoftKey::resume));
+  form->on_action(u"Language_" + program.wide("English.lng"));  // selects the playing row again
+  EXPECT_EQ(form->files().selected_path(), a);
 
   disk.release();
   wait_for_open();
   EXPECT_EQ(controller().playing_path(), b);
   EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
+  EXPECT_TRUE(shown(SoftKey::pause)) << "the new file plays";
+  EXPECT_EQ(form->files().selected_path(), b);
   const std::string played = playertest::first_buffer(player(), *output);
   ASSERT_FALSE(played.empty());
   EXPECT_EQ(played, music.data_from("b.wav", 0, played.size()));
@@ -732,9 +739,13 @@ TEST_F(SlowOpen, ACommandGivenWhileAFileOpensWinsOverIt) {
   EXPECT_TRUE(form->panel_play().is_visible());
   EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
   EXPECT_EQ(form->panel_play().display_panel().clock().text(), player::clock_text(true, 0.0, 0.0));
+  choose_in_menu('s');  // "&Stop" cancels it
+  EXPECT_FALSE(controller().is_opening());
+  EXPECT_FALSE(form->panel_play().is_visible());
   disk.release();
-  wait_for_open();
-  EXPECT_EQ(controller().playing_path(), b);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_FALSE(controller().is_playing());
 }
 
 // The keyboard's media keys run the play panel's commands.

@@ -1,6 +1,8 @@
 #include "tests/soak/soak_driver.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "foundation/text.h"
@@ -92,12 +94,27 @@ SoakDriver::Kind SoakDriver::choose(bool playing) {
 }
 
 const char* SoakDriver::step() {
-  const Kind kind = choose(program_.form->controller().is_playing());
+  player::PlayerController& controller = program_.form->controller();
+  const Kind kind = choose(controller.is_playing() || controller.is_opening());
   run(kind);
   idle();
   const char* name = name_of(kind);
   ++counts_[name];
+  // A file still opening: half the time the next step comes before it is open.
+  if (controller.is_opening()) {
+    ++counts_["(a file was opening)"];
+    if (below(2)) settle();
+  }
   return name;
+}
+
+void SoakDriver::settle() {
+  player::PlayerController& controller = program_.form->controller();
+  while (controller.is_opening()) {
+    // The open runs on a thread of its own, in real time; the status tick takes it.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    loop_.run_for(200);
+  }
 }
 
 void SoakDriver::run(Kind kind) {
@@ -215,7 +232,7 @@ void SoakDriver::run(Kind kind) {
 
 void SoakDriver::go_idle() {
   player::FormMain& form = *program_.form;
-  if (form.controller().is_playing()) choose_in_menu(u"Stop");
+  if (form.controller().is_playing() || form.controller().is_opening()) choose_in_menu(u"Stop");
   for (const std::u16string& id : menu_ids(u"Language_"))
     if (id.ends_with(u"/English.lng")) choose_in_menu(id);
   if (form.settings().equalizer_on) choose_in_menu(u"Equalizer");

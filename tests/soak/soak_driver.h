@@ -33,8 +33,11 @@ class SoakDriver {
   SoakDriver(platform::EventLoopHeadless& loop, test::HeadlessProgram& program, std::uint32_t seed,
              std::u16string music_root, std::string equalizer_file);
 
-  // Runs one step chosen for the state of the moment; returns its kind's name.
+  // Runs one step chosen for the state of the moment; returns its kind's name. A file
+  // that is still opening after it is, half the time, left opening for the next step.
   const char* step();
+  // Lets time pass until no file is opening.
+  void settle();
   // Brings the form to the state it is measured in: idle, in English, at the top of the
   // music tree's file system, the equalizer off.
   void go_idle();

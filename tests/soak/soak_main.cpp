@@ -2,8 +2,10 @@
 // shipped default skin plays a generated music tree on the null sound output while a
 // random user (SoakDriver) plays, skips, seeks, pauses, stops, browses, and switches
 // random order, the equalizer and every shipped language, thousands of times a second on
-// the virtual clock. After every step what the form shows must agree with the player
-// (FormStateCheck); after the warm-up and at the end, both times idle at the top of the
+// the virtual clock. Files open on a thread of their own as in the program, a third of
+// them a few milliseconds late, and half the time the next step comes while one is still
+// opening. After every step, once no file is opening, what the form shows must agree
+// with the player (FormStateCheck); after the warm-up and at the end, both times idle at the top of the
 // music tree, the heap in use and the open descriptors must not have grown.
 //
 // Environment: SOAK_SECONDS (wall time, default 60), SOAK_SEED (default 1).
@@ -15,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "audio/play_chain_factory.h"
 #include "foundation/paths.h"
 #include "player/form_main.h"
 #include "tests/soak/form_state_check.h"
@@ -118,8 +122,16 @@ int run() {
     std::cerr << "soak: the shipped skin in " << test::shipped_program_dir << " does not load; build tunewell_app_data\n";
     return 2;
   }
-  player::FormMainEnvironment environment = test::HeadlessProgram::with_opens_waited();
+  player::FormMainEnvironment environment;
   environment.seed = [seed] { return seed; };
+  // Files open on their own thread as in the program; some take a few milliseconds, as on
+  // a slow card, so that steps also come while a file is opening.
+  environment.open_wait = std::chrono::milliseconds(1);
+  environment.chain_factory = [opens = std::make_shared<std::atomic<unsigned>>(0)](std::u16string_view path) {
+    const unsigned n = opens->fetch_add(1);
+    if (n % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1 + n % 4));
+    return audio::create_play_chain(path);
+  };
   player::FormMain& form = program.build(std::move(environment));
   if (form.files().current_folder() != music.root()) {
     std::cerr << "soak: the form did not open the music tree\n";
@@ -149,7 +161,8 @@ int run() {
     watchdog.stepping(step, "choosing");
     const char* kind = driver.step();
     watchdog.stepping(step, kind);
-    failure = check.check();
+    // The form is checked once the file it asked for is open.
+    if (!form.controller().is_opening()) failure = check.check();
     if (!failure.empty()) {
       std::printf("soak: FAILED at step %lld (%s), seed %u: %s\n", static_cast<long long>(step), kind,
                   static_cast<unsigned>(seed), failure.c_str());
