@@ -213,6 +213,7 @@ bool FormMain::on_action(std::u16string_view command) {
 bool FormMain::on_key_down(skinner::Key key) {
   switch (key) {
     case skinner::Key::media_play_pause:
+      if (controller_.is_opening() && !controller_.is_playing()) return true;  // already on its way
       if (!controller_.is_playing())
         return on_action(u"Play");
       return on_action(controller_.user_paused() ? u"Resume" : u"Pause");

@@ -606,6 +606,7 @@ class SlowDisk {
  public:
   player::ChainOpener::Factory factory() {
     return [state = state_](std::u16string_view path) {
+      ++state->opens;
       std::unique_lock lock(state->mutex);
       if (path == state->held) state->released.wait(lock, [&] { return state->open; });
       lock.unlock();
@@ -623,6 +624,8 @@ class SlowDisk {
     state_->released.notify_all();
   }
   ~SlowDisk() { release(); }
+  // Opens begun so far.
+  int opens() const { return state_->opens; }
 
  private:
   struct State {
@@ -630,6 +633,7 @@ class SlowDisk {
     std::condition_variable released;
     std::u16string held;
     bool open = true;
+    std::atomic<int> opens{0};
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -734,11 +738,16 @@ TEST_F(SlowOpen, ACommandGivenWhileAFileOpensWinsOverIt) {
 
   // Started from idle, the panel names the file being opened, not the one played last.
   disk.hold(b);
+  const int opens = disk.opens() + 1;
   play_row(u"b.wav", 'o');
   ASSERT_TRUE(controller().is_opening());
   EXPECT_TRUE(form->panel_play().is_visible());
   EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
   EXPECT_EQ(form->panel_play().display_panel().clock().text(), player::clock_text(true, 0.0, 0.0));
+  while (disk.opens() < opens) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  key(platform::key::media_play_pause);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(disk.opens(), opens) << "play while it opens does not start it again";
   choose_in_menu('s');  // "&Stop" cancels it
   EXPECT_FALSE(controller().is_opening());
   EXPECT_FALSE(form->panel_play().is_visible());
