@@ -4,7 +4,7 @@
 // buffer when the test says so; calls come from a scripted call source; the help page and
 // the web page go to a recording launcher.
 //
-// With TUNEWELL_TEST_DUMP set to a folder, the rendering test writes its screens there.
+// With TUNEWELL_TEST_DUMP set to a folder, the rendering tests write their screens there.
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
@@ -744,6 +744,10 @@ TEST_F(SlowOpen, ACommandGivenWhileAFileOpensWinsOverIt) {
   EXPECT_TRUE(form->panel_play().is_visible());
   EXPECT_EQ(form->panel_play().display_panel().title().text(), u"b.wav");
   EXPECT_EQ(form->panel_play().display_panel().clock().text(), player::clock_text(true, 0.0, 0.0));
+  if (const char* dir = std::getenv("TUNEWELL_TEST_DUMP")) {
+    idle();
+    EXPECT_TRUE(display->save_png(std::string(dir) + "/opening-240x320.png"));
+  }
   while (disk.opens() < opens) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   key(platform::key::media_play_pause);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
