@@ -20,7 +20,7 @@
 #include "platform/event_loop/headless/event_loop_headless.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace log_test {
 
 std::string utf16le(std::u16string_view text) {
   std::string bytes;
@@ -60,7 +60,6 @@ class LogFile : public ::testing::Test {
   const std::string path_ = os::native_path(u"%app_full_name%.txt");
 };
 
-}  // namespace
 
 TEST_F(LogFile, FollowsTheSwitchAndHoldsUtf16Text) {
   // "Log" absent: nothing is written, no file is made.
@@ -209,3 +208,5 @@ TEST(Log, FatalErrorWithLoggingOffGoesToStderrAndExitsWithOne) {
   EXPECT_EXIT(liba::fatal_error(u"Skin::load", u"no form {FormMain}"), ::testing::ExitedWithCode(1),
               "Skin::load: no form \\{FormMain\\}");
 }
+
+}  // namespace log_test
