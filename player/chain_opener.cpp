@@ -13,10 +13,13 @@ namespace {
 const std::u16string no_path;
 }  // namespace
 
-ChainOpener::ChainOpener(Factory factory)
-    : factory_(factory ? std::move(factory) : Factory([](std::u16string_view path) {
-        return audio::create_play_chain(path);
-      })) {}
+ChainOpener::ChainOpener(Factory factory) { set_factory(std::move(factory)); }
+
+void ChainOpener::set_factory(Factory factory) {
+  factory_ = factory ? std::move(factory) : Factory([](std::u16string_view path) {
+    return audio::create_play_chain(path);
+  });
+}
 
 void ChainOpener::run(const Factory& factory, Job& job) {
   std::unique_ptr<audio::PlayChain> chain = factory(job.path);

@@ -34,6 +34,8 @@ class ChainOpener {
   // Null: the program's factory, every format it reads.
   explicit ChainOpener(Factory factory = nullptr);
   ~ChainOpener() { abandon(); }
+  // Null: the program's factory. Opens started from now on use it.
+  void set_factory(Factory factory);
   ChainOpener(const ChainOpener&) = delete;
   ChainOpener& operator=(const ChainOpener&) = delete;
 

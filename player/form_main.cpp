@@ -175,7 +175,7 @@ bool FormMain::on_action(std::u16string_view command) {
   } else if (command == u"Stop") {
     controller_.stop_playback();
   } else if (command == u"DisplayLeft" || command == u"DisplayRight") {
-    if (controller_.is_playing() || controller_.is_opening()) controller_.skip_track(command == u"DisplayRight");
+    if (controller_.is_playing_or_opening()) controller_.skip_track(command == u"DisplayRight");
   } else if (command == u"DisplayEnter") {
     controller_.toggle_elapsed_mode();
   } else if (command == u"PickUp") {
@@ -213,7 +213,7 @@ bool FormMain::on_action(std::u16string_view command) {
 bool FormMain::on_key_down(skinner::Key key) {
   switch (key) {
     case skinner::Key::media_play_pause:
-      if (controller_.is_opening() && !controller_.is_playing()) return true;  // already on its way
+      if (controller_.is_opening_from_idle()) return true;  // already on its way
       if (!controller_.is_playing())
         return on_action(u"Play");
       return on_action(controller_.user_paused() ? u"Resume" : u"Pause");
@@ -252,7 +252,7 @@ bool FormMain::on_menu_popup(skinner::MenuEntry& entry) {
   if (entry.id != u"Menu") return Form::on_menu_popup(entry);
   MainMenuState state;
   // A file still opening can be stopped like one playing.
-  state.playing = controller_.is_playing() || controller_.is_opening();
+  state.playing = controller_.is_playing_or_opening();
   state.random = controller_.playlist().random;
   state.repeat = controller_.playlist().repeat;
   state.equalizer_on = settings_.equalizer_on;

@@ -15,9 +15,9 @@
 // when there is one, do_modal(), save_settings(), destroy.
 //
 // Threads: the user-interface thread only.
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -68,7 +68,7 @@ void MprisBridge::mpris_quit() { form_.on_action(u"Exit"); }
 
 void MprisBridge::mpris_play() {
   PlayerController& controller = form_.controller();
-  if (controller.is_opening() && !controller.is_playing()) return;  // already on its way
+  if (controller.is_opening_from_idle()) return;  // already on its way
   if (!controller.is_playing())
     form_.on_action(u"Play");
   else if (controller.user_paused())
@@ -89,7 +89,7 @@ void MprisBridge::mpris_play_pause() {
 }
 
 void MprisBridge::mpris_stop() {
-  if (form_.controller().is_playing() || form_.controller().is_opening()) form_.on_action(u"Stop");
+  if (form_.controller().is_playing_or_opening()) form_.on_action(u"Stop");
 }
 
 void MprisBridge::mpris_next() { form_.on_action(u"DisplayRight"); }

@@ -94,8 +94,8 @@ void PlayerController::play_file(std::u16string_view path) {
   show_in_browser(path);
   view_.show_soft_key(SoftKey::pause);
 
-  opener_->start(std::u16string(path), audiobook_ ? settings_.bookmarks.position(path) : 0);
-  if (opener_->wait_for(open_wait_)) {
+  opener_.start(std::u16string(path), audiobook_ ? settings_.bookmarks.position(path) : 0);
+  if (opener_.wait_for(open_wait_)) {
     play_opened();
     return;
   }
@@ -106,8 +106,8 @@ void PlayerController::play_file(std::u16string_view path) {
 }
 
 void PlayerController::play_opened() {
-  const std::u16string path = opener_->path();
-  std::unique_ptr<audio::PlayChain> chain = opener_->take();
+  const std::u16string path = opener_.path();
+  std::unique_ptr<audio::PlayChain> chain = opener_.take();
   if (!chain || !chain->file_reader()) {
     liba::log() << u"play_file: {" << path << u"} is not a playable file; playback ends\n";
     end_playback();
@@ -211,8 +211,8 @@ bool PlayerController::update_status() {
 }
 
 void PlayerController::on_timer() {
-  if (opener_->pending()) {
-    if (opener_->wait_for(std::chrono::milliseconds::zero()))
+  if (opener_.pending()) {
+    if (opener_.wait_for(std::chrono::milliseconds::zero()))
       play_opened();
     else
       update_status();  // the file before goes on, and so do its levels and clock
@@ -325,7 +325,7 @@ void PlayerController::release_chain() {
 }
 
 void PlayerController::end_playback() {
-  opener_->abandon();
+  opener_.abandon();
   end_playback_ui();
   release_chain();
 }

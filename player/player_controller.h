@@ -121,11 +121,15 @@ class PlayerController {
   // (ChainOpener::wait_always: until it is open, so play_file returns with the file
   // playing), and what builds the chains (null: every format the program reads).
   void set_open_wait(std::chrono::milliseconds wait) { open_wait_ = wait; }
-  void set_chain_factory(ChainOpener::Factory factory) { opener_ = std::make_unique<ChainOpener>(std::move(factory)); }
+  void set_chain_factory(ChainOpener::Factory factory) { opener_.set_factory(std::move(factory)); }
 
   bool is_playing() const { return chain_ != nullptr; }
   // A file is being opened to play (the one before it may still be playing).
-  bool is_opening() const { return opener_->pending(); }
+  bool is_opening() const { return opener_.pending(); }
+  // A file plays, or one is on its way: what Stop and the skips act on.
+  bool is_playing_or_opening() const { return is_playing() || is_opening(); }
+  // A file is on its way with none playing meanwhile: Play has nothing more to do.
+  bool is_opening_from_idle() const { return is_opening() && !is_playing(); }
   bool user_paused() const { return user_paused_; }
   bool paused_by_call() const { return call_paused_; }
   bool audiobook() const { return audiobook_; }
@@ -169,7 +173,7 @@ class PlayerController {
   audio::EqualizerPCM equalizer_;
   audio::PlayerPCM player_;
   std::unique_ptr<audio::PlayChain> chain_;
-  std::unique_ptr<ChainOpener> opener_ = std::make_unique<ChainOpener>();
+  ChainOpener opener_;
   std::chrono::milliseconds open_wait_ = ChainOpener::wait_always;
   platform::IdleInhibitor* idle_ = nullptr;
   std::u16string playing_path_;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <iterator>
+#include <thread>
 
 #include "foundation/text.h"
 #include "platform/display/display.h"
@@ -95,7 +95,7 @@ SoakDriver::Kind SoakDriver::choose(bool playing) {
 
 const char* SoakDriver::step() {
   player::PlayerController& controller = program_.form->controller();
-  const Kind kind = choose(controller.is_playing() || controller.is_opening());
+  const Kind kind = choose(controller.is_playing_or_opening());
   run(kind);
   idle();
   const char* name = name_of(kind);
@@ -232,7 +232,7 @@ void SoakDriver::run(Kind kind) {
 
 void SoakDriver::go_idle() {
   player::FormMain& form = *program_.form;
-  if (form.controller().is_playing() || form.controller().is_opening()) choose_in_menu(u"Stop");
+  if (form.controller().is_playing_or_opening()) choose_in_menu(u"Stop");
   for (const std::u16string& id : menu_ids(u"Language_"))
     if (id.ends_with(u"/English.lng")) choose_in_menu(id);
   if (form.settings().equalizer_on) choose_in_menu(u"Equalizer");
